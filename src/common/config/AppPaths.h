@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ConfigVariant.h"
+
+#include <QString>
+
+// The program folder and the configuration folder, from which every other path is built.
+// One record per process, resolved once at start-up; GUI thread only.
+class AppPaths
+{
+public:
+    // The program folder of this process: $QUORVEL_HOME when set, else the executable's folder.
+    static QString programFolderOfProcess();
+
+    // Reads appConf.conf (the recorder falls back to "testSetting", the tool to the program
+    // folder) and creates the cache folders unless readOnly. Never fails.
+    void resolve(const QString& programFolder, ConfigVariant variant, bool readOnly = false);
+
+    const QString& programFolder() const { return m_programFolder; }
+    const QString& configFolder() const { return m_configFolder; }
+    QString logCacheFolder() const { return m_programFolder + QStringLiteral("/_Cache/_logs/"); }
+    QString ftpCacheFolder() const { return m_programFolder + QStringLiteral("/_Cache/_ftp/"); }
+    QString appConfPath() const { return m_programFolder + QStringLiteral("/appConf.conf"); }
+    // A file or folder of the configuration folder, e.g. inConfig("conf.txt").
+    QString inConfig(const QString& name) const { return m_configFolder + u'/' + name; }
+    QString inProgram(const QString& name) const { return m_programFolder + u'/' + name; }
+
+    // Makes path the configuration folder and rewrites appConf.conf; false when the file could not
+    // be written (the folder is changed in memory all the same).
+    bool setConfigFolder(const QString& path);
+
+private:
+    QString m_programFolder;
+    QString m_configFolder;
+};

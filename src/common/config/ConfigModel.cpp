@@ -1,0 +1,34 @@
+#include "ConfigModel.h"
+
+ConfigModel::ConfigModel(ConfigVariant variant, Deployment deployment, const QString& programFolder,
+                         bool readOnly)
+    : m_store(variant, std::move(deployment), programFolder, readOnly),
+      m_programFolder(programFolder), m_readOnly(readOnly)
+{
+    if (variant == ConfigVariant::Recorder)
+        m_config.leadingReaderRemoteDir = m_store.deployment().ftpRemoteRoot;
+}
+
+void ConfigModel::start()
+{
+    m_paths.resolve(m_programFolder, m_store.variant(), m_readOnly);
+    load();
+}
+
+void ConfigModel::load()
+{
+    m_store.load(m_paths.configFolder(), m_config, m_lists, m_profiles);
+}
+
+void ConfigModel::save(const QString& folder)
+{
+    m_store.save(folder, m_config, m_profiles, m_paths.configFolder());
+}
+
+bool ConfigModel::setConfigFolder(const QString& path)
+{
+    if (!m_paths.setConfigFolder(path))
+        return false;
+    load();
+    return true;
+}

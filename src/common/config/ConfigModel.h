@@ -1,0 +1,48 @@
+#pragma once
+
+#include "AppPaths.h"
+#include "CQConfigList.h"
+#include "ConfigStore.h"
+#include "RecordConfig.h"
+#include "SessionLists.h"
+
+// The process-wide configuration of one program: its folders, the recording configuration, the
+// session lists and the quality-check profiles, with the program's load and save rules. Owned by
+// the application object and passed by reference; GUI thread only.
+class ConfigModel
+{
+public:
+    // A read-only model creates no folders while it resolves and loads (it can still save).
+    ConfigModel(ConfigVariant variant, Deployment deployment, const QString& programFolder,
+                bool readOnly = false);
+
+    // Resolves the folders from appConf.conf and loads the configuration folder.
+    void start();
+    // Reloads everything from the configuration folder.
+    void load();
+    // Saves the configuration into folder; the profiles go to the configuration folder.
+    void save(const QString& folder);
+    void save() { save(m_paths.configFolder()); }
+    // Points appConf.conf at path; once it is written, reloads from there. False when
+    // appConf.conf could not be written (nothing is reloaded then).
+    bool setConfigFolder(const QString& path);
+
+    ConfigVariant variant() const { return m_store.variant(); }
+    const AppPaths& paths() const { return m_paths; }
+    const ConfigStore& store() const { return m_store; }
+    RecordConfig& config() { return m_config; }
+    const RecordConfig& config() const { return m_config; }
+    SessionLists& lists() { return m_lists; }
+    const SessionLists& lists() const { return m_lists; }
+    CQConfigList& profiles() { return m_profiles; }
+    const CQConfigList& profiles() const { return m_profiles; }
+
+private:
+    AppPaths m_paths;
+    ConfigStore m_store;
+    RecordConfig m_config;
+    SessionLists m_lists;
+    CQConfigList m_profiles;
+    QString m_programFolder;
+    bool m_readOnly;
+};

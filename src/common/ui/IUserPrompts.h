@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Everything logic shows to or asks of the operator. Called on the GUI thread only; every call
+// blocks until the operator has answered.
+class IUserPrompts
+{
+public:
+    enum class Icon
+    {
+        Information,
+        Warning,
+        Error,
+        Question
+    };
+    enum class Buttons
+    {
+        Ok,
+        YesNo,
+        YesNoCancel,
+        OkCancel
+    };
+    enum class Answer
+    {
+        Ok,
+        Cancel,
+        Yes,
+        No
+    };
+
+    virtual ~IUserPrompts() = default;
+
+    // A message box; returns the button the operator chose.
+    virtual Answer message(const QString& text, const QString& title = {},
+                           Buttons buttons = Buttons::Ok, Icon icon = Icon::Information) = 0;
+
+    // The one-line input box: a prompt, one text field, OK and Cancel. Nothing on Cancel.
+    virtual std::optional<QString> inputText(const QString& prompt, const QString& initial) = 0;
+
+    void inform(const QString& text, const QString& title = {})
+    {
+        message(text, title, Buttons::Ok, Icon::Information);
+    }
+    bool askYesNo(const QString& text, const QString& title = {})
+    {
+        return message(text, title, Buttons::YesNo, Icon::Question) == Answer::Yes;
+    }
+};

@@ -1,0 +1,55 @@
+#include "AppPaths.h"
+#include "LineFile.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+
+class AppPathsTest : public TempFolderTest
+{
+protected:
+    AppPaths resolved(ConfigVariant variant)
+    {
+        AppPaths paths;
+        paths.resolve(folder(), variant);
+        return paths;
+    }
+    void writeRaw(const QByteArray& bytes)
+    {
+        QFile f(file("appConf.conf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+TEST_F(AppPathsTest, WithoutPointerFileEachProgramHasItsDefault)
+{
+    EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), folder() + "/testSetting");
+    EXPECT_EQ(resolved(ConfigVariant::Tool).configFolder(), folder());
+    // Resolving twice is no error; the cache folders exist.
+    EXPECT_TRUE(QDir(folder() + "/_Cache/_logs").exists());
+    EXPECT_TRUE(QDir(folder() + "/_Cache/_ftp").exists());
+    EXPECT_EQ(resolved(ConfigVariant::Tool).logCacheFolder(), folder() + "/_Cache/_logs/");
+}
+
+TEST_F(AppPathsTest, PointerFileIsReadWithOrWithoutMarkFirstLineOnly)
+{
+    const QString target = QStringLiteral("/data/设置 A");
+    writeRaw(LineFile::encode({target, "ignored"}));
+    EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), target);
+    writeRaw(target.toUtf8() + "\nignored\n");
+    EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), target);
+    writeRaw(" padded \r\n");
+    EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), " padded ");
+}
+
+TEST_F(AppPathsTest, SettingAShorterFolderLeavesNoTailOfTheLongerOne)
+{
+    AppPaths paths = resolved(ConfigVariant::Recorder);
+    ASSERT_TRUE(paths.setConfigFolder("/a/very/long/configuration/folder"));
+    ASSERT_TRUE(paths.setConfigFolder("/b"));
+    QFile f(file("appConf.conf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), LineFile::encode({"/b"}));
+    EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), "/b");
+}

@@ -1,0 +1,31 @@
+#include "RecordingPrompts.h"
+
+IUserPrompts::Answer RecordingPrompts::message(const QString& text, const QString& title,
+                                               Buttons buttons, Icon icon)
+{
+    m_shown.append({text, title, buttons, icon});
+    if (!m_answers.empty()) {
+        const Answer answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+    return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
+}
+
+std::optional<QString> RecordingPrompts::inputText(const QString& prompt, const QString& initial)
+{
+    m_shown.append({prompt, initial, Buttons::OkCancel, Icon::Question});
+    if (m_inputs.empty())
+        return std::nullopt;
+    auto text = m_inputs.front();
+    m_inputs.pop_front();
+    return text;
+}
+
+QStringList RecordingPrompts::texts() const
+{
+    QStringList out;
+    for (const Shown& s : m_shown)
+        out.append(s.text);
+    return out;
+}

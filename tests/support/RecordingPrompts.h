@@ -1,0 +1,41 @@
+#pragma once
+
+#include "IUserPrompts.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+// IUserPrompts for tests: records every text shown, in order, and answers from a script. An
+// unscripted question is answered with its first button (Ok or Yes); an unscripted input box
+// is cancelled.
+class RecordingPrompts : public IUserPrompts
+{
+public:
+    struct Shown
+    {
+        QString text;
+        QString title;
+        Buttons buttons;
+        Icon icon;
+    };
+
+    Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
+    std::optional<QString> inputText(const QString& prompt, const QString& initial) override;
+
+    void scriptAnswer(Answer answer) { m_answers.push_back(answer); }
+    void scriptInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
+
+    // Every text shown: messages and input-box prompts, in order.
+    QStringList texts() const;
+    const QList<Shown>& shown() const { return m_shown; }
+    void clear() { m_shown.clear(); }
+
+private:
+    QList<Shown> m_shown;
+    std::deque<Answer> m_answers;
+    std::deque<std::optional<QString>> m_inputs;
+};
