@@ -3,13 +3,28 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <functional>
+
 namespace {
+
+struct Command
+{
+    QStringList words; // the subcommand, e.g. {"config", "dump"}
+    const char* usage;
+    std::function<int(const QStringList&)> run; // gets the arguments after the words
+};
+
+const Command kCommands[] = {
+    {{"config", "dump"}, "config dump [--tool] [--home DIR]   print the configuration in use",
+     ConfigDump::run},
+};
 
 int usage()
 {
-    QTextStream(stderr) << "usage: quorvel-cli <command> [options]\n"
-                           "commands:\n"
-                           "  config dump [--tool] [--home DIR]   print the configuration in use\n";
+    QTextStream err(stderr);
+    err << "usage: quorvel-cli <command> [options]\ncommands:\n";
+    for (const Command& c : kCommands)
+        err << "  " << c.usage << '\n';
     return 2;
 }
 
@@ -19,7 +34,9 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() >= 2 && args[0] == u"config" && args[1] == u"dump")
-        return ConfigDump::run(args.mid(2));
+    for (const Command& c : kCommands) {
+        if (args.mid(0, c.words.size()) == c.words)
+            return c.run(args.mid(c.words.size()));
+    }
     return usage();
 }
