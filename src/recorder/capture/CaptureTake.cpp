@@ -21,8 +21,14 @@ CaptureTake::CaptureTake(CaptureState& state, CASIOBufferQueue& queue, const Rec
 {
 }
 
-void CaptureTake::prepare(const QString& sessionFolder, const QString& waveName)
+bool CaptureTake::driverLoaded() const
 {
+    return m_state.driverLoaded;
+}
+
+void CaptureTake::prepare(const QString& sessionFolder, const QString& waveName, bool drawWave)
+{
+    m_state.drawWave = drawWave;
     m_state.sampleTypeKnown = false;
     m_state.sampleCounter = 0;
     m_state.droppedBuffers = 0;
@@ -121,6 +127,11 @@ int64_t CaptureTake::samplesPerChannel() const
 {
     const int nch = NumberText::toInt(m_config.NCH);
     return nch > 0 ? m_state.sampleCounter / nch : m_state.sampleCounter.load();
+}
+
+int CaptureTake::droppedBuffers() const
+{
+    return m_state.droppedBuffers;
 }
 
 QString CaptureTake::filePath(int channel) const

@@ -25,10 +25,11 @@ public:
 
     CaptureTake(CaptureState& state, CASIOBufferQueue& queue, const RecordConfig& config);
 
+    bool driverLoaded() const;
     // Clears the counter and the sample type, installs the callback, forgets the markers and
     // opens one file per enabled channel in sessionFolder/cN/waveName, removing the old result
-    // files of that name.
-    void prepare(const QString& sessionFolder, const QString& waveName);
+    // files of that name; drawWave feeds the channels' waveform displays while recording.
+    void prepare(const QString& sessionFolder, const QString& waveName, bool drawWave);
     // Starts the writer thread and the driver.
     void begin();
     bool isRecording() const;
@@ -44,7 +45,10 @@ public:
     QString closeText(const QString& publicAddress) const;
     // The sample counter divided by NCH.
     int64_t samplesPerChannel() const;
-    const std::array<bool, 4>& channels() const { return m_channels; }
+    // Buffers the device could not deliver during the take.
+    int droppedBuffers() const;
+    // The channels the take recorded.
+    std::array<bool, 4> channels() const { return m_channels; }
     QString filePath(int channel) const;
 
 private:

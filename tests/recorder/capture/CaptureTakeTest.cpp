@@ -87,7 +87,7 @@ protected:
     // One take delivering halves from the driver's thread, with markers at the given ms.
     void record(CaptureTake& take, int halves, int dropped, std::vector<uint32_t> markers = {})
     {
-        take.prepare(session(), SessionPaths::waveFileName("0123", "A0001"));
+        take.prepare(session(), SessionPaths::waveFileName("0123", "A0001"), true);
         FakeAsio::setStartScript(halves, dropped);
         take.begin();
         for (uint32_t ms : markers)
@@ -131,6 +131,7 @@ TEST_F(CaptureTakeTest, RecordsEveryDeliveredSampleWithCuesAndLog)
 
     EXPECT_EQ(session().toStdString(), (folder() + "/P7/VEHIC1ZH/BLOCK01/SES0123").toStdString());
     EXPECT_EQ(take.samplesPerChannel(), halves * 32); // NCH 2
+    EXPECT_EQ(take.droppedBuffers(), 3);
     EXPECT_EQ(sink.bytes(), halves * 32 * 2);
     for (int c = 0; c < 2; ++c) {
         SCOPED_TRACE(c);
@@ -201,7 +202,7 @@ TEST_F(CaptureTakeTest, MarkersOnlyWhileRecording)
     d.type = ASIOSTInt16LSB;
     startDriver(d, "16", "2, signed");
     CaptureTake take(state, queue, config);
-    take.prepare(session(), "x.wav");
+    take.prepare(session(), "x.wav", false);
     take.addMarker(5);
     take.begin();
     take.end();
