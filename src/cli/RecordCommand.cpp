@@ -6,8 +6,8 @@
 #include "ConfigModel.h"
 #include "DriverStartup.h"
 #include "IUserPrompts.h"
-#include "SessionPaths.h"
 #include "StderrPrompts.h"
+#include "TakeNames.h"
 #include "asiodll.h"
 
 #include <QDir>
@@ -107,9 +107,9 @@ int RecordCommand::execute(const QStringList& arguments)
     } else {
         CASIOBufferQueue queue;
         CaptureTake take(state, queue, config);
-        take.prepare(
-            SessionPaths::sessionFolder(config, model.paths().programFolder(), *o->session),
-            SessionPaths::waveFileName(*o->session, *o->utterance), false);
+        const TakeNames names =
+            TakeNames::of(config, model.paths().programFolder(), *o->session, *o->utterance);
+        take.prepare(names.sessionFolder, names.waveName, false);
         sleepMs(100); // as the recorder does between opening the files and starting
         take.begin();
         for (uint32_t ms : o->cues)

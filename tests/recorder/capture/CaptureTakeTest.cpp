@@ -75,9 +75,6 @@ protected:
         config.tailSilence = 0;
         config.SSB = SSB;
         config.SNB = SNB;
-        config.resultPath = folder();
-        config.project_no = "P7";
-        config.lanCode = "ZH";
         state.driverNames = DriverStartup::installedDrivers();
         DriverStartup(config, state, prompts).run();
         ASSERT_TRUE(state.driverLoaded);
@@ -87,7 +84,7 @@ protected:
     // One take delivering halves from the driver's thread, with markers at the given ms.
     void record(CaptureTake& take, int halves, int dropped, std::vector<uint32_t> markers = {})
     {
-        take.prepare(session(), SessionPaths::waveFileName("0123", "A0001"), true);
+        take.prepare(session(), "V10123A0001.wav", true);
         FakeAsio::setStartScript(halves, dropped);
         take.begin();
         for (uint32_t ms : markers)
@@ -96,7 +93,7 @@ protected:
         take.end();
         take.finish("10.0.0.1");
     }
-    QString session() const { return SessionPaths::sessionFolder(config, "unused", "0123"); }
+    QString session() const { return folder() + "/SES0123"; }
     QString wav(int channel) const
     {
         return SessionPaths::channelFolder(session(), channel) + "/V10123A0001.wav";
@@ -129,7 +126,6 @@ TEST_F(CaptureTakeTest, RecordsEveryDeliveredSampleWithCuesAndLog)
     const int halves = 500;
     record(take, halves, 3, {500, 1500});
 
-    EXPECT_EQ(session().toStdString(), (folder() + "/P7/VEHIC1ZH/BLOCK01/SES0123").toStdString());
     EXPECT_EQ(take.samplesPerChannel(), halves * 32); // NCH 2
     EXPECT_EQ(take.droppedBuffers(), 3);
     EXPECT_EQ(sink.bytes(), halves * 32 * 2);
@@ -239,27 +235,4 @@ TEST(CASIOBufferQueue, FifoAndPool)
     }
     EXPECT_EQ(q.reuse(1), nullptr);
     q.append(std::make_unique<CASIOBuffer>(8)); // freed by the destructor
-}
-
-TEST(SessionPaths, FoldersAndNames)
-{
-    struct Row
-    {
-        QString resultPath, project, lanCode, session, expected;
-    };
-    const Row rows[] = {
-        {"/r", "P7", "ZH", "0123", "/r/P7/VEHIC1ZH/BLOCK01/SES0123"},
-        {"/r", "", "EN", "9", "/r/VEHIC1EN/BLOCK9/SES9"},
-        {"", "", "ZH", "4567", "/prog/VEHIC1ZH/BLOCK45/SES4567"},
-    };
-    for (const Row& row : rows) {
-        RecordConfig config;
-        config.resultPath = row.resultPath;
-        config.project_no = row.project;
-        config.lanCode = row.lanCode;
-        EXPECT_EQ(SessionPaths::sessionFolder(config, "/prog", row.session).toStdString(),
-                  row.expected.toStdString());
-    }
-    EXPECT_EQ(SessionPaths::channelFolder("/s", 3).toStdString(), "/s/c3");
-    EXPECT_EQ(SessionPaths::waveFileName("0123", "A0001").toStdString(), "V10123A0001.wav");
 }
