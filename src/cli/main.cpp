@@ -15,8 +15,7 @@ struct Command
 };
 
 const Command kCommands[] = {
-    {{"config", "dump"},
-     "config dump [--tool] [--home DIR]   print the configuration in use",
+    {{"config", "dump"}, "config dump [--tool] [--home DIR]   print the configuration in use",
      ConfigDump::run},
 };
 
