@@ -1,4 +1,5 @@
 #include "ConfigDump.h"
+#include "QualityCheck.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -17,6 +18,10 @@ struct Command
 const Command kCommands[] = {
     {{"config", "dump"}, "config dump [--tool] [--home DIR]   print the configuration in use",
      ConfigDump::run},
+    {{"check"},
+     "check [--home DIR] [--snr-range LOW,HIGH] [--json] FILE...   judge channel files as the "
+     "recorder does after a take",
+     QualityCheck::run},
 };
 
 int usage()
