@@ -1,10 +1,7 @@
 #include "QualityCheck.h"
 
 #include "ConfigModel.h"
-#include "LoadedWave.h"
-#include "QualityVerdict.h"
-#include "SpeechEndpoints.h"
-#include "VadCheck.h"
+#include "TakeQuality.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,23 +40,24 @@ QualityCheck::Outcome QualityCheck::checkFile(const QString& path,
                                               std::optional<std::pair<float, float>> snrRange) const
 {
     const RecordConfig& config = m_model.config();
-    LoadedWave wave;
-    QualityVerdict verdict(config, wave);
+    TakeQuality checks(config, m_vadSearchFolders);
     Outcome outcome;
     QString message;
-    outcome.accepted = verdict.checkTake(path, message, snrRange);
+    outcome.accepted = checks.quality(path, snrRange, message);
     if (!outcome.accepted && message.isEmpty())
         message = QStringLiteral("cannot open file.\n");
     outcome.text = message;
-    const SpeechEndpoints::Span span = SpeechEndpoints::estimateFile(path, wave);
+    const SpeechEndpoints::Span span = checks.speechSpan(path);
 
+    const QualityVerdict::Measures& m = checks.measures();
     QJsonObject json{{"file", path},
                      {"accepted", outcome.accepted},
                      {"verdict", message.trimmed()},
-                     {"durationMs", double(verdict.measures().durationMs)},
+                     {"durationMs", double(m.durationMs)},
                      {"speechStart", span.start},
-                     {"speechEnd", span.end}};
-    const QualityVerdict::Measures& m = verdict.measures();
+                     {"speechEnd", span.end},
+                     {"loudShare", m.loudShare},
+                     {"quietShare", m.quietShare}};
     if (m.measured) {
         json.insert("snr", double(m.snr));
         json.insert("clipShare", double(m.clipShare));
@@ -67,13 +65,10 @@ QualityCheck::Outcome QualityCheck::checkFile(const QString& path,
         json.insert("peakMax", m.peakMax);
         json.insert("peakMin", m.peakMin);
     }
-    json.insert("loudShare", m.loudShare);
-    json.insert("quietShare", m.quietShare);
 
     if (config.vadEnabled) {
-        const VadCheck vad(config, m_vadSearchFolders);
         QString vadMessage;
-        const bool vadAccepted = vad.checkSegmentation(path, vadMessage);
+        const bool vadAccepted = checks.vad(path, vadMessage);
         if (!vadAccepted) {
             outcome.accepted = false;
             outcome.text += QStringLiteral("VAD Check Failed:\n") + vadMessage +
