@@ -7,6 +7,9 @@
 CaptureService::CaptureService(RecordConfig& config, IUserPrompts& prompts)
     : m_config(config), m_prompts(prompts), m_take(m_state, m_queue, config)
 {
+    // The recorder keeps a ".log" companion beside every channel file.
+    for (CaptureChannel& channel : m_state.channels)
+        channel.writer.setLogEnabled(true);
 }
 
 CaptureService::~CaptureService()
