@@ -3,6 +3,7 @@
 #include "InputBox.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 IUserPrompts::Answer MessageBoxPrompts::message(const QString& text, const QString& title,
@@ -57,4 +58,12 @@ std::optional<QString> MessageBoxPrompts::inputText(const QString& prompt, const
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.text();
+}
+
+std::optional<QString> MessageBoxPrompts::chooseFolder(const QString& title, const QString& start)
+{
+    const QString folder = QFileDialog::getExistingDirectory(m_parent, title, start);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
 }

@@ -14,6 +14,7 @@ public:
 
     Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
     std::optional<QString> inputText(const QString& prompt, const QString& initial) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
 
 private:
     QWidget* m_parent;

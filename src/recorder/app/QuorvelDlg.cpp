@@ -10,7 +10,9 @@
 #include "LineFile.h"
 #include "NumberText.h"
 #include "OnlineIdentity.h"
+#include "PromptDlg.h"
 #include "PromptScript.h"
+#include "PromptSelection.h"
 #include "RecordingInfo.h"
 #include "Wavemonitor.h"
 
@@ -301,6 +303,10 @@ void CQuorvelDlg::buildMenu()
     exit->setObjectName(QStringLiteral("cmd32773"));
     addAction(exit);
     connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QAction* prompt = menu->addAction(QStringLiteral("&Prompt!/选文件"));
+    prompt->setObjectName(QStringLiteral("cmd32775"));
+    connect(prompt, &QAction::triggered, this, &CQuorvelDlg::selectPrompt);
 
     QMenu* view = m_menu->addMenu(QStringLiteral("&View"));
     QAction* simplified = view->addAction(QStringLiteral("&Simplified/简化窗口"));
@@ -807,6 +813,23 @@ void CQuorvelDlg::toggleLanguage()
         m_s.prompts.inform(
             QStringLiteral("Resstart Tool to Chinese Version【重新打开工具切换到中文版本】"));
     }
+}
+
+void CQuorvelDlg::selectPrompt()
+{
+    PromptSelection selection(m_s.config.config(), m_s.prompts, m_s.config.paths().programFolder(),
+                              m_s.identity.speakerCode);
+    CPromptDlg dialog(selection, m_s.languageName, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.choice()) {
+        m_s.prompts.inform(QStringLiteral("Pormpt Selection Canceled.[放弃文本需求全取消]"));
+        return;
+    }
+    const PromptSelection::Choice& choice = *dialog.choice();
+    m_s.info.promptFile = choice.promptFile;
+    m_s.info.SES = choice.sessionId;
+    m_s.info.SCD = choice.speakerCode;
+    loadPromptFile();
+    resetSessionView();
 }
 
 void CQuorvelDlg::showAbout()
