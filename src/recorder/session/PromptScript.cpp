@@ -21,7 +21,7 @@ bool PromptScript::load(const QString& path)
     m_errorClasses.clear();
     m_current = 0;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
     QByteArray bytes = file.read(LineFile::kMaxReadBytes);
     if (bytes.startsWith("\xEF\xBB\xBF"))
