@@ -10,6 +10,7 @@
 #include "TestHome.h"
 #include "Wavemonitor.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -170,4 +171,26 @@ TEST_F(QuorvelDlgTest, PromptSelectionStartsTheSessionOrSaysItWasCancelled)
     EXPECT_EQ(script.count(), 3);
     EXPECT_TRUE(control<QPushButton>("ctl1166")->isEnabled());
     EXPECT_EQ(control<QLineEdit>("ctl1180")->text(), "0042B");
+}
+
+TEST_F(QuorvelDlgTest, SettingCommandStoresAndChecksTheRate)
+{
+    ASSERT_TRUE(dlg.initialise());
+    prompts.clear();
+    QTimer::singleShot(0, [] {
+        auto* settings = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(settings);
+        settings->findChild<QWidget*>("CTpSystemSetting")
+            ->findChild<QComboBox*>("ctl1143")
+            ->setCurrentText("44100");
+        settings->accept();
+    });
+    auto* command = dlg.findChild<QAction*>("cmd32772");
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    command->trigger();
+    EXPECT_EQ(model.config().sampleRate, 44100);
+    EXPECT_EQ(control<QComboBox>("ctl1143")->currentText(), "44100");
+    EXPECT_EQ(prompts.texts(),
+              QStringList{"SampleRate Unmatch.\nDriver: 48000 Hz\nTool: 44100 Hz[采样率错误]"});
 }
