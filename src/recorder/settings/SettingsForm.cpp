@@ -246,9 +246,14 @@ std::optional<SettingsForm::Field> SettingsForm::confirm(const SettingsRecord& r
         return bad;
 
     // A typed folder is switched to first, so that what the pages do not show comes from there.
-    const bool newFolder = r.configPath != m_model.paths().configFolder();
-    if (newFolder)
+    // An emptied field names no folder; a folder that does not exist yet is made, so that the
+    // save below does not silently lose the settings.
+    const bool newFolder =
+        !r.configPath.trimmed().isEmpty() && r.configPath != m_model.paths().configFolder();
+    if (newFolder) {
+        QDir().mkpath(r.configPath);
         m_model.setConfigFolder(r.configPath);
+    }
     RecordConfig& c = m_model.config();
     if (newFolder) {
         c.scriptPath = r.scriptPath;

@@ -72,6 +72,7 @@ TEST_F(ScreenshotTest, SettingsPages)
     ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
     model.start();
     model.config().sampleRate = 48000;
+    model.config().ASIODriverName = "Quorvel Virtual Driver";
     FakeDriver driver;
     RecordingPrompts prompts;
     SettingsForm form(model, driver, prompts);

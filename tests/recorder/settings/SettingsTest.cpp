@@ -197,6 +197,20 @@ TEST_F(SettingsTest, TypedConfigPathSwitchesFolderAndSavesThere)
     EXPECT_FALSE(QFile::exists(folder() + "/testSetting/conf.txt"));
 }
 
+TEST_F(SettingsTest, TypedConfigPathThatIsMissingIsMadeAndAnEmptyOneIgnored)
+{
+    SettingsRecord r = form.load();
+    r.configPath = "";
+    r.carName = "Kept";
+    EXPECT_FALSE(form.confirm(r));
+    EXPECT_EQ(model.paths().configFolder(), folder() + "/testSetting");
+    EXPECT_EQ(reloaded(folder() + "/testSetting").carName, "Kept");
+
+    r.configPath = folder() + "/new/setting";
+    EXPECT_FALSE(form.confirm(r));
+    EXPECT_EQ(reloaded(folder() + "/new/setting").carName, "Kept");
+}
+
 TEST_F(SettingsTest, OutOfRangeValuesAreRefusedAndKeepTheDialogOpen)
 {
     CSettingDlg dlg(form, "English");
