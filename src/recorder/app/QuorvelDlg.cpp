@@ -842,6 +842,9 @@ void CQuorvelDlg::selectPrompt()
 
 void CQuorvelDlg::openSettings()
 {
+    // The follow-up restarts the driver, which a running take must not see.
+    if (m_controller.isRecording())
+        return;
     SettingsForm form(m_s.config, m_s.driver, m_s.prompts);
     CSettingDlg dialog(form, m_s.languageName, this);
     if (dialog.exec() != QDialog::Accepted)

@@ -193,4 +193,19 @@ TEST_F(QuorvelDlgTest, SettingCommandStoresAndChecksTheRate)
     EXPECT_EQ(control<QComboBox>("ctl1143")->currentText(), "44100");
     EXPECT_EQ(prompts.texts(),
               QStringList{"SampleRate Unmatch.\nDriver: 48000 Hz\nTool: 44100 Hz[采样率错误]"});
+
+    // Not while a take runs: the follow-up would restart the driver under it.
+    dlg.show();
+    QTest::keyClick(control<QWidget>("ctl1046"), Qt::Key_Space);
+    ASSERT_TRUE(dlg.controller().isRecording());
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* settings = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            settings->reject();
+        }
+    });
+    command->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
 }
