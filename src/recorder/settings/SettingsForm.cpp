@@ -163,10 +163,11 @@ SettingsRecord SettingsForm::browseResultPath(SettingsRecord record)
 
 SettingsRecord SettingsForm::browseCoolEdit(SettingsRecord record)
 {
+    // "All File" matches names without a dot too: programs here carry no extension.
     if (const auto file = m_prompts.chooseOpenFile(
             QString(), record.coolEditPath,
             QStringLiteral(
-                "CoolEdit Excutive (coolpro2.exe);;Excutive File (*.exe);;All File (*.*)")))
+                "CoolEdit Excutive (coolpro2.exe);;Excutive File (*.exe);;All File (*)")))
         record.coolEditPath = *file;
     return record;
 }

@@ -360,3 +360,23 @@ TEST_F(SettingsTest, WithoutDriverTheRateAndDriverNameAreKept)
     EXPECT_EQ(model.config().sampleRate, 48000);
     EXPECT_EQ(model.config().ASIODriverName, "Missing Driver");
 }
+
+TEST_F(SettingsTest, BrowseButtonsFillThePathFieldsUnlessCancelled)
+{
+    CSettingDlg dlg(form, "English");
+    auto* result = edit(dlg, "CTpSystemSetting", "ctl1162");
+    const QString shownResult = result->text();
+    prompts.scriptInput("/data/scripts");
+    click(control<QPushButton>(dlg, "CTpSystemSetting", "ctl1150"));
+    prompts.scriptInput(std::nullopt);
+    click(control<QPushButton>(dlg, "CTpSystemSetting", "ctl1164"));
+    prompts.scriptInput("/usr/bin/editor");
+    click(control<QPushButton>(dlg, "CTpSystemSetting", "ctl1156"));
+
+    EXPECT_EQ(edit(dlg, "CTpSystemSetting", "ctl1149")->text(), "/data/scripts");
+    EXPECT_EQ(result->text(), shownResult);
+    EXPECT_EQ(edit(dlg, "CTpSystemSetting", "ctl1155")->text(), "/usr/bin/editor");
+    EXPECT_EQ(prompts.texts(),
+              (QStringList{"Select the folder that contains scripts",
+                           "Select the folder that recording results are stored", ""}));
+}
