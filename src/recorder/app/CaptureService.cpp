@@ -39,6 +39,17 @@ double CaptureService::driverRate() const
     return m_state.driverLoaded ? asioDriverInfo.sampleRate : 0.0;
 }
 
+QList<int> CaptureService::supportedRates() const
+{
+    QList<int> rates;
+    if (!m_state.driverLoaded)
+        return rates;
+    for (const SampleRateEntry& e : m_state.rates)
+        if (e.supported)
+            rates.append(e.rate);
+    return rates;
+}
+
 void CaptureService::setDriverRate(int rate)
 {
     if (m_state.driverLoaded)

@@ -13,6 +13,8 @@
 #include "PromptDlg.h"
 #include "PromptScript.h"
 #include "PromptSelection.h"
+#include "SettingDlg.h"
+#include "SettingsForm.h"
 #include "RecordingInfo.h"
 #include "Wavemonitor.h"
 
@@ -310,6 +312,12 @@ void CQuorvelDlg::buildMenu()
     QAction* prompt = menu->addAction(QStringLiteral("&Prompt!/选文件"));
     prompt->setObjectName(QStringLiteral("cmd32775"));
     connect(prompt, &QAction::triggered, this, &CQuorvelDlg::selectPrompt);
+
+    QAction* setting = menu->addAction(QStringLiteral("&Setting/设置(Ctrl+T)"));
+    setting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    setting->setObjectName(QStringLiteral("cmd32772"));
+    addAction(setting);
+    connect(setting, &QAction::triggered, this, &CQuorvelDlg::openSettings);
 
     QMenu* view = m_menu->addMenu(QStringLiteral("&View"));
     QAction* simplified = view->addAction(QStringLiteral("&Simplified/简化窗口"));
@@ -830,6 +838,21 @@ void CQuorvelDlg::selectPrompt()
     m_s.info.SCD = choice.speakerCode;
     loadPromptFile();
     resetSessionView();
+}
+
+void CQuorvelDlg::openSettings()
+{
+    // The follow-up restarts the driver, which a running take must not see.
+    if (m_controller.isRecording())
+        return;
+    SettingsForm form(m_s.config, m_s.driver, m_s.prompts);
+    CSettingDlg dialog(form, m_s.languageName, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    checkRate(QStringLiteral("[采样率错误]"));
+    resetSessionView();
+    showMembers();
+    m_contentBox->setFocus();
 }
 
 void CQuorvelDlg::showAbout()

@@ -79,6 +79,8 @@ public:
     void toggleLanguage();
     // "Prompt!": the operator picks a prompt file, which becomes the session.
     void selectPrompt();
+    // "Setting": the settings dialog; on OK the driver, the rate and the session view follow.
+    void openSettings();
 
     TakeController& controller() { return m_controller; }
     CClientDlg& speakerWindow() { return *m_speaker; }

@@ -11,6 +11,7 @@
 #include "TestHome.h"
 #include "Wavemonitor.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -185,4 +186,41 @@ TEST_F(QuorvelDlgTest, ErrorClassChoiceReachesTheErrorList)
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->value(0), "[A01]\t<Typos>\tReq:P1\tAns:C1");
     EXPECT_EQ(errors->currentIndex(), 0); // A02, still "No error"
+}
+
+TEST_F(QuorvelDlgTest, SettingCommandStoresAndChecksTheRate)
+{
+    ASSERT_TRUE(dlg.initialise());
+    prompts.clear();
+    QTimer::singleShot(0, [] {
+        auto* settings = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(settings);
+        settings->findChild<QWidget*>("CTpSystemSetting")
+            ->findChild<QComboBox*>("ctl1143")
+            ->setCurrentText("44100");
+        settings->accept();
+    });
+    auto* command = dlg.findChild<QAction*>("cmd32772");
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    command->trigger();
+    EXPECT_EQ(model.config().sampleRate, 44100);
+    EXPECT_EQ(control<QComboBox>("ctl1143")->currentText(), "44100");
+    EXPECT_EQ(prompts.texts(),
+              QStringList{"SampleRate Unmatch.\nDriver: 48000 Hz\nTool: 44100 Hz[采样率错误]"});
+
+    // Not while a take runs: the follow-up would restart the driver under it.
+    dlg.show();
+    QTest::keyClick(control<QWidget>("ctl1046"), Qt::Key_Space);
+    ASSERT_TRUE(dlg.controller().isRecording());
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* settings = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            settings->reject();
+        }
+    });
+    command->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
 }

@@ -6,11 +6,14 @@
 #include "QuorvelDlg.h"
 #include "RecordingInfo.h"
 #include "RecordingPrompts.h"
+#include "SettingDlg.h"
+#include "SettingsForm.h"
 #include "TakeFakes.h"
 #include "TestHome.h"
 
 #include <QDir>
 #include <QPixmap>
+#include <QTabWidget>
 
 // Renders the windows in both languages and views into QUORVEL_SCREENSHOTS (the build's
 // screenshots folder), so a reviewer can look at them; asserts only that they render.
@@ -63,5 +66,26 @@ TEST_F(ScreenshotTest, MainAndSpeakerWindows)
         dlg.speakerWindow().resize(600, 400);
         dlg.speakerWindow().setCue(true);
         save(dlg.speakerWindow(), "speaker-" + tag);
+    }
+}
+
+TEST_F(ScreenshotTest, SettingsPages)
+{
+    QDir().mkpath(folder() + "/testSetting");
+    ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
+    model.start();
+    model.config().sampleRate = 48000;
+    model.config().ASIODriverName = "Quorvel Virtual Driver";
+    FakeDriver driver;
+    RecordingPrompts prompts;
+    SettingsForm form(model, driver, prompts);
+    for (const QString& language : {QStringLiteral("English"), QStringLiteral("中文")}) {
+        const QString tag = language == u"English" ? QStringLiteral("en") : QStringLiteral("zh");
+        CSettingDlg dlg(form, language);
+        dlg.show();
+        for (int page = 0; page < dlg.pages()->count(); ++page) {
+            dlg.pages()->setCurrentIndex(page);
+            save(dlg, QStringLiteral("settings-%1-%2").arg(page + 1).arg(tag));
+        }
     }
 }

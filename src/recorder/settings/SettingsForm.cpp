@@ -1,0 +1,312 @@
+#include "SettingsForm.h"
+
+#include "ConfigModel.h"
+#include "IDriverControl.h"
+#include "IUserPrompts.h"
+#include "LabelValueList.h"
+#include "ProfileCommands.h"
+#include "SampleFormat.h"
+#include "ValueCipher.h"
+
+#include <QDir>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+// A value and the range its control accepts.
+template <typename T> struct Range
+{
+    const char* page;
+    int control;
+    T value;
+    T min;
+    T max;
+};
+
+SettingsForm::Field fieldOf(const char* page, int control)
+{
+    return {QString::fromLatin1(page), QStringLiteral("ctl%1").arg(control)};
+}
+
+} // namespace
+
+SettingsForm::SettingsForm(ConfigModel& model, IDriverControl& driver, IUserPrompts& prompts)
+    : m_model(model), m_driver(driver), m_prompts(prompts)
+{
+}
+
+SettingsRecord SettingsForm::load() const
+{
+    const RecordConfig& c = m_model.config();
+    const AppPaths& paths = m_model.paths();
+    SettingsRecord r;
+    r.homePath = paths.programFolder();
+    r.configPath = paths.configFolder();
+    r.scriptPath = c.scriptPath;
+    r.resultPath = c.resultPath;
+    r.coolEditPath = c.CoolEditPath;
+    r.lanCode = c.lanCode;
+    r.asioDriverName = c.ASIODriverName;
+    r.sampleRate = c.sampleRate;
+    r.lockPassword = c.lockPassword;
+    r.carName = c.carName;
+    r.recordPlace = c.recordPlace;
+    r.isAutoScroll = c.isAutoScroll;
+    r.autoScrollInterval = c.autoScrollInterval;
+    r.hideAnswer = c.hideAnswer;
+    r.exclusionCheck = c.exclusionCheck;
+
+    CQConfigNode& q = r.quality.values;
+    q.headSilence = c.headSilence;
+    q.minLength = c.minLength;
+    q.tailSilence = c.tailSilence;
+    q.splib_winSize = c.splib_winSize;
+    q.splib_clipMethod = c.splib_clipMethod;
+    q.splib_clipThreshold = c.splib_clipThreshold;
+    q.splib_snrThreshold = c.splib_snrThreshold;
+    q.upperbound = c.upperbound;
+    q.upperThreshold = c.upperThreshold;
+    q.lowerbound = c.lowerbound;
+    q.lowerThreshold = c.lowerThreshold;
+    q.checkMask = c.checkMask & ProfileCommands::kBoxMask;
+    q.snrMethod = c.snrMethod;
+    for (const auto& entry : m_model.profiles().profiles())
+        r.quality.profileBox.append(entry.first);
+
+    r.ftpEnabled = c.ftpEnabled;
+    r.ftpHost = c.ftpHost;
+    r.ftpPort = c.ftpPort;
+    r.ftpUser = c.ftpUser;
+    r.ftpPass = c.ftpPass;
+    r.ftpRemoteDir = c.ftpRemoteDir;
+    r.ftpPassive = c.ftpPassive;
+
+    r.mic = c.micInfo;
+
+    r.vadEnabled = c.vadEnabled;
+    r.vadMode = c.vadMode;
+    r.vadMinCount = c.vadMinCount;
+    r.vadMaxCount = c.vadMaxCount;
+    r.vadMinLength = c.vadMinLength;
+    r.vadMaxLength = c.vadMaxLength;
+    r.manualPause = c.manualPause;
+    r.manualPauseLength = c.manualPauseLength;
+
+    r.languages =
+        LabelValueList::read(paths.inConfig(QStringLiteral("LAN.txt")), ConfigVariant::Recorder);
+    r.drivers = m_driver.driverNames();
+    r.supportedRates = m_driver.supportedRates();
+    for (int rate : SampleFormat::kSampleRates)
+        r.rateInfo.append(QString::asprintf(
+            r.supportedRates.contains(rate) ? "%d:OK!" : "%d:Not Support!", rate));
+    return r;
+}
+
+SettingsRecord SettingsForm::toggleLock(SettingsRecord record, bool ticked)
+{
+    QString& lock = m_model.config().lockPassword;
+    if (ticked) {
+        const auto password = m_prompts.inputText(QStringLiteral("Input the password for unlock"),
+                                                  QStringLiteral("password"));
+        lock = password && !password->isEmpty() ? ValueCipher::lockDigest(*password) : QString();
+    } else {
+        const auto password =
+            m_prompts.inputText(QStringLiteral("Input the password to unlock"), QString());
+        // A wrong password changes nothing and says nothing.
+        if (password && !lock.trimmed().isEmpty() && ValueCipher::lockDigest(*password) == lock)
+            lock.clear();
+    }
+    record.lockPassword = lock;
+    return record;
+}
+
+void SettingsForm::checkAll(SettingsRecord& record, bool on)
+{
+    record.quality.values.checkMask = on ? ProfileCommands::kBoxMask : 0;
+}
+
+std::optional<SettingsRecord> SettingsForm::changeConfigFolder(const SettingsRecord& shown)
+{
+    if (m_prompts.message(
+            QStringLiteral("Change the config directory will lose the current setting, continue?"),
+            QStringLiteral("Change Config Path"), IUserPrompts::Buttons::OkCancel,
+            IUserPrompts::Icon::Question) != IUserPrompts::Answer::Ok)
+        return std::nullopt;
+    const bool shownExists = !shown.configPath.isEmpty() && QDir(shown.configPath).exists();
+    const auto folder =
+        m_prompts.chooseFolder(QStringLiteral("Select the folder that contains setting file."),
+                               shownExists ? shown.configPath : m_model.paths().programFolder());
+    if (!folder || folder->isEmpty())
+        return std::nullopt;
+    m_model.setConfigFolder(*folder);
+    return load();
+}
+
+SettingsRecord SettingsForm::browseScriptPath(SettingsRecord record)
+{
+    if (const auto folder = m_prompts.chooseFolder(
+            QStringLiteral("Select the folder that contains scripts"), record.scriptPath))
+        record.scriptPath = *folder;
+    return record;
+}
+
+SettingsRecord SettingsForm::browseResultPath(SettingsRecord record)
+{
+    if (const auto folder = m_prompts.chooseFolder(
+            QStringLiteral("Select the folder that recording results are stored"),
+            record.resultPath))
+        record.resultPath = *folder;
+    return record;
+}
+
+SettingsRecord SettingsForm::browseCoolEdit(SettingsRecord record)
+{
+    // "All File" matches names without a dot too: programs here carry no extension.
+    if (const auto file = m_prompts.chooseOpenFile(
+            QString(), record.coolEditPath,
+            QStringLiteral(
+                "CoolEdit Excutive (coolpro2.exe);;Excutive File (*.exe);;All File (*)")))
+        record.coolEditPath = *file;
+    return record;
+}
+
+ProfileCommands SettingsForm::profileCommands()
+{
+    return ProfileCommands(ConfigVariant::Recorder, m_model.profiles(), m_prompts,
+                           m_model.paths().configFolder());
+}
+
+SettingsRecord SettingsForm::loadProfile(SettingsRecord record)
+{
+    record.quality = profileCommands().load(record.quality);
+    return record;
+}
+
+SettingsRecord SettingsForm::saveProfile(SettingsRecord record)
+{
+    record.quality = profileCommands().save(record.quality);
+    return record;
+}
+
+SettingsRecord SettingsForm::deleteProfile(SettingsRecord record)
+{
+    record.quality = profileCommands().remove(record.quality);
+    return record;
+}
+
+std::optional<SettingsForm::Field> SettingsForm::checkRanges(const SettingsRecord& r)
+{
+    const CQConfigNode& q = r.quality.values;
+    const Range<int> ints[] = {
+        {"CTpSystemSetting", 1161, r.autoScrollInterval, 0, INT_MAX},
+        {"CTpCheckQuality", 1190, q.headSilence, 0, INT_MAX},
+        {"CTpCheckQuality", 1191, q.minLength, 0, INT_MAX},
+        {"CTpCheckQuality", 1192, q.tailSilence, 0, INT_MAX},
+        {"CTpCheckQuality", 1198, q.upperbound, 0, INT_MAX},
+        {"CTpCheckQuality", 1200, q.lowerbound, 0, INT_MAX},
+    };
+    for (const Range<int>& v : ints) {
+        if (v.value < v.min || v.value > v.max) {
+            m_prompts.message(
+                QStringLiteral("Please enter an integer between %1 and %2.").arg(v.min).arg(v.max),
+                {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+            return fieldOf(v.page, v.control);
+        }
+    }
+
+    std::vector<Range<float>> reals = {
+        {"CTpCheckQuality", 1194, q.splib_winSize, 0.001f, 100.0f},
+        {"CTpCheckQuality", 1195, q.splib_clipThreshold, 0.0f, 100.0f},
+        {"CTpCheckQuality", 1201, q.upperThreshold, 0.0f, 100.0f},
+        {"CTpCheckQuality", 1202, q.lowerThreshold, 0.0f, 100.0f},
+    };
+    for (int ch = 0; ch < 4; ++ch) {
+        const MicInfoNode& mic = r.mic[std::size_t(ch)];
+        reals.push_back({"CTpMicInfo", 1037 + ch, mic.dBV, -1000.0f, 0.0f});
+        reals.push_back({"CTpMicInfo", 1033 + ch, mic.gain, -1000.0f, 1000.0f});
+        reals.push_back({"CTpMicInfo", 1041 + ch, mic.Vpp, 0.0f, 1000.0f});
+    }
+    for (const Range<float>& v : reals) {
+        // Written so that a value that is not a number fails too.
+        if (!(v.value >= v.min && v.value <= v.max)) {
+            m_prompts.message(QStringLiteral("Please enter a number between %1 and %2.")
+                                  .arg(double(v.min), 0, 'g', 7)
+                                  .arg(double(v.max), 0, 'g', 7),
+                              {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+            return fieldOf(v.page, v.control);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SettingsForm::Field> SettingsForm::confirm(const SettingsRecord& r)
+{
+    if (auto bad = checkRanges(r))
+        return bad;
+
+    // A typed folder is switched to first, so that what the pages do not show comes from there.
+    // An emptied field names no folder; a folder that does not exist yet is made, so that the
+    // save below does not silently lose the settings.
+    const bool newFolder =
+        !r.configPath.trimmed().isEmpty() && r.configPath != m_model.paths().configFolder();
+    if (newFolder) {
+        QDir().mkpath(r.configPath);
+        m_model.setConfigFolder(r.configPath);
+    }
+    RecordConfig& c = m_model.config();
+    if (newFolder) {
+        c.scriptPath = r.scriptPath;
+        c.resultPath = r.resultPath;
+    }
+    c.CoolEditPath = r.coolEditPath;
+    c.lanCode = r.lanCode;
+    c.ASIODriverName = r.asioDriverName;
+    if (c.lockPassword.isEmpty())
+        c.sampleRate = r.sampleRate;
+    c.carName = r.carName;
+    c.recordPlace = r.recordPlace;
+    c.REP = r.recordPlace;
+
+    c.autoScrollInterval = r.autoScrollInterval;
+    c.isAutoScroll = r.isAutoScroll;
+    c.hideAnswer = r.hideAnswer;
+    c.exclusionCheck = r.exclusionCheck;
+
+    const CQConfigNode& q = r.quality.values;
+    c.headSilence = q.headSilence;
+    c.minLength = q.minLength;
+    c.tailSilence = q.tailSilence;
+    c.splib_clipMethod = q.splib_clipMethod;
+    c.splib_winSize = q.splib_winSize;
+    c.splib_clipThreshold = q.splib_clipThreshold;
+    c.splib_snrThreshold = q.splib_snrThreshold;
+    c.snrMethod = q.snrMethod;
+    c.upperbound = q.upperbound;
+    c.lowerbound = q.lowerbound;
+    c.upperThreshold = q.upperThreshold;
+    c.lowerThreshold = q.lowerThreshold;
+    c.checkMask = q.checkMask & ProfileCommands::kBoxMask;
+
+    c.ftpEnabled = r.ftpEnabled;
+    c.ftpHost = r.ftpHost;
+    c.ftpPort = r.ftpPort;
+    c.ftpUser = r.ftpUser;
+    c.ftpPass = r.ftpPass;
+    c.ftpRemoteDir = r.ftpRemoteDir.endsWith(u'/') ? r.ftpRemoteDir : r.ftpRemoteDir + u'/';
+    c.ftpPassive = r.ftpPassive;
+
+    c.micInfo = r.mic;
+    c.vadEnabled = r.vadEnabled;
+    c.vadMode = r.vadMode;
+    c.vadMinCount = r.vadMinCount;
+    c.vadMaxCount = r.vadMaxCount;
+    c.vadMinLength = r.vadMinLength;
+    c.vadMaxLength = r.vadMaxLength;
+    c.manualPause = r.manualPause;
+    c.manualPauseLength = r.manualPauseLength;
+
+    m_model.save();
+    return std::nullopt;
+}
