@@ -1,5 +1,6 @@
 #include "ConfigDump.h"
 #include "DriverList.h"
+#include "QualityCheck.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -22,6 +23,10 @@ const Command kCommands[] = {
     {{"drivers"},
      "drivers                              list the audio drivers and what they support",
      DriverList::run},
+    {{"check"},
+     "check [--home DIR] [--snr-range LOW,HIGH] [--json] FILE...   judge channel files as the "
+     "recorder does after a take",
+     QualityCheck::run},
 };
 
 int usage()

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// What the take controller changes in the main window and the speaker window. GUI thread only.
+class ITakeView
+{
+public:
+    // The operator's switches, read when a take starts and stops.
+    struct Switches
+    {
+        bool drawWave = true;
+        bool quality = true;
+        bool vad = false;
+        bool autoNext = true;
+    };
+
+    virtual ~ITakeView() = default;
+
+    virtual Switches switches() const = 0;
+    virtual void setRecordButton(const QString& caption, bool enabled) = 0;
+    // Previous, Next and the utterance list.
+    virtual void setNavigationEnabled(bool enabled) = 0;
+    // Captions and scales of the four waveform views before a take.
+    virtual void prepareWaveforms(const std::array<bool, 4>& channels) = 0;
+    virtual void setRecordingTick(bool running) = 0;
+    virtual void setSpeakerCue(bool on) = 0;
+    virtual void clearSpeakerPause() = 0;
+    virtual bool speakerVisible() const = 0;
+    virtual void showThankYou() = 0;
+    virtual void refreshWaveforms() = 0;
+    virtual void setTotalTime(const QString& text) = 0;
+    // Runs the next-utterance command.
+    virtual void nextUtterance() = 0;
+    // Shows the current members (utterance, texts, positions) again.
+    virtual void showMembers() = 0;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The utterances of one prompt file as four parallel lists, and the current utterance. The file
+// is UTF-8 (a mark is accepted), one utterance per non-empty line, fields split on ";" with empty
+// fields skipped: id; (unused); (unused); prompt text; content text. GUI thread only.
+class PromptScript
+{
+public:
+    static inline const QString kNoError = QStringLiteral("No error");
+
+    struct Utterance
+    {
+        QString id;
+        QString prompt;
+        QString content;
+    };
+
+    static Utterance parseLine(const QString& line);
+
+    // Replaces the lists with the file's utterances; an unreadable file leaves them empty.
+    // Returns false when the file could not be opened.
+    bool load(const QString& path);
+
+    int count() const { return int(m_ids.size()); }
+    int currentIndex() const { return m_current; }
+    // Clamps to the list; no effect on an empty list.
+    void select(int index);
+    // Stores the current error class, then moves one back or on (staying on the last).
+    void previous(const QString& currentErrorClass);
+    void next(const QString& currentErrorClass);
+    bool canGoPrevious() const { return m_current >= 1; }
+    bool canGoNext() const { return m_current < count() - 1; }
+
+    const QStringList& ids() const { return m_ids; }
+    const QStringList& prompts() const { return m_prompts; }
+    const QStringList& contents() const { return m_contents; }
+    const QStringList& errorClasses() const { return m_errorClasses; }
+    QString currentId() const { return m_ids.value(m_current); }
+    QString currentPrompt() const { return m_prompts.value(m_current); }
+    QString currentContent() const { return m_contents.value(m_current); }
+    // "%d/%d": 1-based position and count.
+    QString position() const;
+
+    // ";" + id for every utterance without a recording among the WAV files of the session's
+    // channel-0 folder, in list order; empty when all are recorded.
+    QString missingUtterances(const QString& channel0Folder, const QString& sessionId) const;
+
+private:
+    void storeErrorClass(const QString& errorClass);
+
+    QStringList m_ids;
+    QStringList m_prompts;
+    QStringList m_contents;
+    QStringList m_errorClasses;
+    int m_current = 0;
+};

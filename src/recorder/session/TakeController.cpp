@@ -1,0 +1,248 @@
+#include "TakeController.h"
+
+#include "ConfigModel.h"
+#include "ErrorList.h"
+#include "ITakeCapture.h"
+#include "ITakeChecks.h"
+#include "IUserPrompts.h"
+#include "InfoFile.h"
+#include "LabelFile.h"
+#include "OnlineIdentity.h"
+#include "PromptScript.h"
+#include "RecordingInfo.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+const QString kRecordCaption = QStringLiteral("Record(&R)");
+const QString kStopCaption = QStringLiteral("Stop(&R)");
+const QString kFinishing = QStringLiteral("Session Finishing");
+
+QString preciseTime(const QDateTime& now)
+{
+    const int offset = now.offsetFromUtc() / 60;
+    return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + (offset < 0 ? u'-' : u'+') +
+           QStringLiteral("%1%2")
+               .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+               .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+TakeController::TakeController(Services services) : m_s(services) {}
+
+QString TakeController::clockText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString TakeController::dropText(int dropped)
+{
+    return QStringLiteral("Audio data lost: %1 buffer(s) dropped by the device.\n"
+                          "[录音过程中丢失音频数据]\n")
+        .arg(dropped);
+}
+
+uint32_t TakeController::elapsedMs() const
+{
+    return m_recording ? uint32_t(m_started.elapsed()) : 0;
+}
+
+void TakeController::record()
+{
+    if (!m_recordEnabled)
+        return;
+    m_utteranceId = m_s.script.currentId();
+    const QString unavailable =
+        QStringLiteral("Speaker/session is not available.[发音人或session无效]");
+    if (!m_recording) {
+        if (!m_s.capture.driverLoaded()) {
+            m_s.prompts.message(
+                QStringLiteral(
+                    "No compatible driver load or wrong settings.[未加载驱动或设置错误]"),
+                {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Error);
+            return;
+        }
+        if (m_s.info.SES.isEmpty()) {
+            m_s.prompts.message(unavailable, {}, IUserPrompts::Buttons::Ok,
+                                IUserPrompts::Icon::Error);
+            return;
+        }
+    }
+    if (m_utteranceId.isEmpty() || m_s.info.SCD.isEmpty()) {
+        m_s.prompts.message(unavailable, {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Error);
+        return;
+    }
+
+    RecordConfig& config = m_s.config.config();
+    m_names =
+        TakeNames::of(config, m_s.config.paths().programFolder(), m_s.info.SES, m_utteranceId);
+    if (!config.project_no.isEmpty() && !config.resultPath.isEmpty())
+        QDir(config.resultPath).mkpath(config.project_no);
+    m_switches = m_s.view.switches();
+    config.vadEnabled = m_switches.vad;
+    m_s.view.setRecordButton(m_recording ? kStopCaption : kRecordCaption, false);
+
+    if (m_recording)
+        stop();
+    else
+        start();
+}
+
+void TakeController::start()
+{
+    m_s.view.setRecordButton(kStopCaption, false);
+    m_s.view.setNavigationEnabled(false);
+    m_markers.clear();
+    m_s.capture.prepare(m_names.sessionFolder, m_names.waveName, m_switches.drawWave);
+    m_s.view.prepareWaveforms(m_s.capture.channels());
+    // Lets the files and views settle before the driver starts.
+    QThread::msleep(100);
+    m_s.view.setSpeakerCue(false);
+    m_recording = true;
+    m_s.view.clearSpeakerPause();
+    m_started.start();
+    m_s.view.setRecordingTick(true);
+    m_s.capture.begin();
+    m_startTime = preciseTime(QDateTime::currentDateTime());
+    m_s.view.setRecordButton(kStopCaption, true);
+}
+
+void TakeController::cue()
+{
+    if (!m_recording)
+        return;
+    m_markers.push_back(elapsedMs());
+    m_s.capture.addMarker(m_markers.back());
+}
+
+void TakeController::stop()
+{
+    m_s.capture.end();
+    const qint64 duration = m_started.elapsed() / 1000;
+    m_s.view.setRecordingTick(false);
+    m_recording = false;
+    m_s.view.setSpeakerCue(false);
+
+    m_s.capture.finish(m_s.identity.publicAddress);
+    QString verdict;
+    const bool accepted = checkChannels(m_utteranceId, verdict);
+
+    const RecordConfig& config = m_s.config.config();
+    const LabelFile::Take take{m_names.subPath, m_utteranceId, m_s.script.currentPrompt(),
+                               m_s.script.currentContent(), int(m_s.capture.samplesPerChannel())};
+    LabelFile::write(m_names.sessionFolder, config, m_s.info, take);
+    InfoFile::write(m_names.sessionFolder, m_s.identity, m_s.info, m_utteranceId);
+    ErrorList::write(m_s.config.paths().programFolder(), m_names.subPath, m_s.info.SES,
+                     m_s.info.SCD, m_s.script);
+    m_s.view.refreshWaveforms();
+
+    if (accepted) {
+        m_totalSeconds += duration;
+        m_s.view.setTotalTime(totalTimeText());
+        if (m_s.script.currentIndex() == m_s.script.count() - 1)
+            finishSession();
+        if (m_switches.autoNext)
+            m_s.view.nextUtterance();
+    } else {
+        m_s.prompts.message(QStringLiteral("The result is not accepted! Please redo.[请重录]\n") +
+                                verdict,
+                            {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+    }
+    m_s.view.setNavigationEnabled(true);
+    m_s.view.setRecordButton(kRecordCaption, false);
+    m_s.view.showMembers();
+    m_s.view.setRecordButton(kRecordCaption, true);
+}
+
+bool TakeController::checkChannels(const QString& utteranceId, QString& verdict)
+{
+    bool accepted = true;
+    const auto range = m_s.config.lists().snrRange(utteranceId);
+    const auto channels = m_s.capture.channels();
+    for (int ch = 0; ch < 4; ++ch) {
+        if (!channels[std::size_t(ch)])
+            continue;
+        const QString path = m_s.capture.filePath(ch);
+        const auto frames = m_s.checks.frameCount(path);
+        if (!frames) {
+            m_s.prompts.message(QStringLiteral("Wav File Not Exist.\n未发现wav文件\n") + path, {},
+                                IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Error);
+            accepted = false;
+            continue;
+        }
+        if (*frames == 0) {
+            m_s.prompts.message(
+                QStringLiteral("Wav File is 0 length in data.\nwav文件格式异常，无数据\n"), {},
+                IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Error);
+            accepted = false;
+        }
+        if (m_switches.quality) {
+            std::optional<std::pair<float, float>> channelRange;
+            if (range)
+                channelRange = range->range[std::size_t(ch)];
+            if (!m_s.checks.quality(path, channelRange, verdict))
+                accepted = false;
+        }
+        m_s.checks.speechSpan(path);
+        if (m_switches.vad) {
+            QString text;
+            if (!m_s.checks.vad(path, text)) {
+                m_s.prompts.message(QStringLiteral("VAD Check Failed:\n") + text +
+                                        QStringLiteral("\n语音分段不符合要求\n"),
+                                    {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+                accepted = false;
+            }
+        }
+    }
+    // Lost audio makes any take unusable, however well the rest measures.
+    if (const int dropped = m_s.capture.droppedBuffers(); dropped > 0) {
+        verdict += dropText(dropped);
+        accepted = false;
+    }
+    return accepted;
+}
+
+void TakeController::finishSession()
+{
+    const QString question = QStringLiteral(
+        "All utterances recorded, do you want finish this session?\nYes---Finish Session\n"
+        "No---Return to last utterance.\n句子录制结束，是否结束本次录制[如果未授权需要授权签字]？\n"
+        "Yes 完成；No 返回最后一句");
+    if (m_s.prompts.message(question, kFinishing, IUserPrompts::Buttons::OkCancel,
+                            IUserPrompts::Icon::Question) != IUserPrompts::Answer::Ok)
+        return;
+
+    const QString missing =
+        m_s.script.missingUtterances(m_names.sessionFolder + "/c0", m_s.info.SES);
+    if (!missing.isEmpty())
+        m_s.prompts.message(QStringLiteral("句子录制结束,缺失文件编号：") + missing, kFinishing,
+                            IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Question);
+
+    const QString promptFile = m_s.info.promptFile;
+    const QString promptName = QFileInfo(promptFile).fileName();
+    const QString copy = m_names.sessionFolder + u'/' + promptName;
+    QFile::remove(copy);
+    QFile::copy(promptFile, copy);
+
+    if (m_s.view.speakerVisible())
+        m_s.view.showThankYou();
+    m_s.prompts.inform(QStringLiteral("This session is finished[这个session录制结束]"));
+
+    // The finished prompt file moves to the record folder; an older one there is kept.
+    const QString recordFolder = m_s.config.config().recordFolder;
+    if (!recordFolder.isEmpty() && !promptName.isEmpty()) {
+        const QString target = recordFolder + u'/' + promptName;
+        QFile::copy(promptFile, target);
+        if (QFile::exists(target))
+            QFile::remove(promptFile);
+    }
+}

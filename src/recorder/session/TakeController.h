@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ITakeView.h"
+#include "TakeNames.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <vector>
+
+class ConfigModel;
+class IUserPrompts;
+class ITakeCapture;
+class ITakeChecks;
+class PromptScript;
+struct OnlineIdentity;
+struct RecordingInfo;
+
+// The Record command: starts a take of the current utterance, and stops it again, completing and
+// checking every channel file, writing the label, information and error-list files, and moving
+// on or asking for a re-take; after the last utterance it finishes the session. GUI thread only;
+// a stop blocks for the tail silence, the drain and the checks.
+class TakeController
+{
+public:
+    struct Services
+    {
+        ConfigModel& config;
+        PromptScript& script;
+        RecordingInfo& info;
+        OnlineIdentity& identity;
+        IUserPrompts& prompts;
+        ITakeView& view;
+        ITakeCapture& capture;
+        ITakeChecks& checks;
+    };
+
+    explicit TakeController(Services services);
+
+    // Whether a prompt list is loaded so that Record may run.
+    void setRecordEnabled(bool enabled) { m_recordEnabled = enabled; }
+    bool recordEnabled() const { return m_recordEnabled; }
+    bool isRecording() const { return m_recording; }
+
+    void record();
+    // A marker at the current take time; ignored outside a take.
+    void cue();
+    // The markers of the running or last take, in ms since its start.
+    const std::vector<uint32_t>& markers() const { return m_markers; }
+    void clearMarkers() { m_markers.clear(); }
+    uint32_t elapsedMs() const;
+    // "%02d:%02d:%02d"
+    static QString clockText(qint64 seconds);
+    QString totalTimeText() const { return clockText(m_totalSeconds); }
+    void resetTotalTime() { m_totalSeconds = 0; }
+    // The start of the last take, as "yyyy-MM-ddTHH:mm:ss.zzz+hhmm".
+    const QString& startTimeText() const { return m_startTime; }
+    const TakeNames& names() const { return m_names; }
+
+    static QString dropText(int dropped);
+
+private:
+    void start();
+    void stop();
+    bool checkChannels(const QString& utteranceId, QString& verdict);
+    void finishSession();
+
+    Services m_s;
+    bool m_recordEnabled = false;
+    bool m_recording = false;
+    ITakeView::Switches m_switches;
+    TakeNames m_names;
+    QString m_utteranceId;
+    QElapsedTimer m_started;
+    std::vector<uint32_t> m_markers;
+    QString m_startTime;
+    qint64 m_totalSeconds = 0;
+};

@@ -1,0 +1,176 @@
+#include "ConfigModel.h"
+#include "TakeFakes.h"
+#include "LineFile.h"
+#include "OnlineIdentity.h"
+#include "PromptScript.h"
+#include "RecordingInfo.h"
+#include "RecordingPrompts.h"
+#include "TakeController.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <map>
+
+namespace {
+
+class FakeView : public ITakeView
+{
+public:
+    Switches current;
+    QStringList events;
+    bool speaker = true;
+
+    Switches switches() const override { return current; }
+    void setRecordButton(const QString& caption, bool enabled) override
+    {
+        events << caption + (enabled ? "+" : "-");
+    }
+    void setNavigationEnabled(bool enabled) override { events << (enabled ? "nav+" : "nav-"); }
+    void prepareWaveforms(const std::array<bool, 4>&) override { events << "waves"; }
+    void setRecordingTick(bool running) override { events << (running ? "tick+" : "tick-"); }
+    void setSpeakerCue(bool) override {}
+    void clearSpeakerPause() override {}
+    bool speakerVisible() const override { return speaker; }
+    void showThankYou() override { events << "thanks"; }
+    void refreshWaveforms() override { events << "refresh"; }
+    void setTotalTime(const QString& text) override { events << text; }
+    void nextUtterance() override { events << "next"; }
+    void showMembers() override {}
+};
+
+} // namespace
+
+class TakeControllerTest : public TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        model.start();
+        QFile prompt(file("prmt0123.txt"));
+        ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
+        prompt.write("A01;x;y;P1;C1\nA02;x;y;P2;C2\n");
+        prompt.close();
+        ASSERT_TRUE(script.load(file("prmt0123.txt")));
+        info.SCD = "S01";
+        info.SES = "0123";
+        info.promptFile = file("prmt0123.txt");
+        controller.setRecordEnabled(true);
+    }
+    QString session() const { return folder() + "/VEHIC1ZH/BLOCK01/SES0123"; }
+    void take()
+    {
+        controller.record();
+        controller.record();
+    }
+
+    ConfigModel model{ConfigVariant::Recorder, Deployment{}, folder()};
+    PromptScript script;
+    RecordingInfo info;
+    OnlineIdentity identity;
+    RecordingPrompts prompts;
+    FakeView view;
+    FakeCapture capture;
+    FakeChecks checks;
+    TakeController controller{{model, script, info, identity, prompts, view, capture, checks}};
+};
+
+TEST_F(TakeControllerTest, RefusesWithoutDriverSessionOrSpeaker)
+{
+    capture.loaded = false;
+    controller.record();
+    capture.loaded = true;
+    info.SES.clear();
+    controller.record();
+    info.SES = "0123";
+    info.SCD.clear();
+    controller.record();
+    controller.setRecordEnabled(false);
+    controller.record();
+    EXPECT_EQ(prompts.texts(),
+              (QStringList{"No compatible driver load or wrong settings.[未加载驱动或设置错误]",
+                           "Speaker/session is not available.[发音人或session无效]",
+                           "Speaker/session is not available.[发音人或session无效]"}));
+    EXPECT_EQ(capture.takes, 0);
+}
+
+TEST_F(TakeControllerTest, AcceptedTakeWritesItsFilesAndMovesOn)
+{
+    controller.record();
+    EXPECT_TRUE(controller.isRecording());
+    controller.cue();
+    controller.record();
+    EXPECT_FALSE(controller.isRecording());
+    controller.cue();
+    EXPECT_EQ(capture.markers.size(), 1u);
+    EXPECT_EQ(capture.folder, session());
+    EXPECT_EQ(capture.wave, "V10123A01.wav");
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(checks.spans, 2);
+    EXPECT_TRUE(view.events.contains("next"));
+    EXPECT_EQ(view.events.last(), "Record(&R)+");
+
+    const QStringList label = *LineFile::read(session() + "/V10123A01.ZHV");
+    EXPECT_EQ(label[5], "DIR: \\VEHIC1ZH\\BLOCK01\\SES0123");
+    EXPECT_EQ(label[8], "END: 48000");
+    EXPECT_TRUE(QFile::exists(session() + "/Web_0123_A01.info"));
+    EXPECT_TRUE(QFile::exists(folder() + "/VEHIC1ZH/BLOCK01/SES0123/errorList.txt"));
+}
+
+TEST_F(TakeControllerTest, RejectionsCollectEveryReason)
+{
+    view.current.vad = true;
+    checks.qualityPasses = false;
+    checks.vadPasses = false;
+    checks.frames[1] = std::nullopt;
+    capture.dropped = 3;
+    take();
+    const QStringList texts = prompts.texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[0], "VAD Check Failed:\n2 parts\n语音分段不符合要求\n");
+    EXPECT_EQ(texts[1], "Wav File Not Exist.\n未发现wav文件\n" + session() + "/c1/V10123A01.wav");
+    EXPECT_EQ(texts[2], "The result is not accepted! Please redo.[请重录]\nToo noisy\n" +
+                            TakeController::dropText(3));
+    EXPECT_FALSE(view.events.contains("next"));
+    // Rejected takes still get their label file.
+    EXPECT_TRUE(QFile::exists(session() + "/V10123A01.ZHV"));
+
+    prompts.clear();
+    checks = FakeChecks{};
+    capture.dropped = 0;
+    checks.frames[0] = 0u;
+    take();
+    EXPECT_EQ(prompts.texts().first(), "Wav File is 0 length in data.\nwav文件格式异常，无数据\n");
+}
+
+TEST_F(TakeControllerTest, PromptSnrRangeGoesToTheQualityCheck)
+{
+    QDir().mkpath(folder() + "/testSetting");
+    ASSERT_TRUE(LineFile::write(folder() + "/testSetting/snr.txt", {"A01;10;40;5;6"}));
+    model.load();
+    take();
+    ASSERT_EQ(checks.ranges.size(), 2u);
+    EXPECT_EQ(checks.ranges[0], std::make_pair(10.0f, 40.0f));
+    EXPECT_EQ(checks.ranges[1], std::make_pair(5.0f, 6.0f));
+}
+
+TEST_F(TakeControllerTest, LastUtteranceFinishesTheSession)
+{
+    view.current.autoNext = false;
+    script.select(1);
+    prompts.scriptAnswer(IUserPrompts::Answer::Cancel);
+    take();
+    EXPECT_EQ(prompts.texts().size(), 1); // the question alone
+    EXPECT_TRUE(QFile::exists(file("prmt0123.txt")));
+
+    prompts.clear();
+    take();
+    EXPECT_EQ(prompts.texts(), (QStringList{prompts.texts()[0], "句子录制结束,缺失文件编号：;A01",
+                                            "This session is finished[这个session录制结束]"}));
+    EXPECT_EQ(prompts.shown()[0].title, "Session Finishing");
+    EXPECT_TRUE(view.events.contains("thanks"));
+    EXPECT_TRUE(QFile::exists(session() + "/prmt0123.txt"));
+    EXPECT_TRUE(QFile::exists(folder() + "/record/prmt0123.txt"));
+    EXPECT_FALSE(QFile::exists(file("prmt0123.txt")));
+}
