@@ -169,6 +169,18 @@ TEST_F(PortAudioDriverTest, JackDummyServerDeliversAtItsRate)
         EXPECT_LE(delivered, serverSpan + 256) << "never more frames than the server made";
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Capture::calls.load(), n) << "no callback after Stop";
+
+    // The server going away during a take: Stop and UnLoadDriver return, nothing aborts.
+    jack_client_close(Capture::clock);
+    Capture::clock = nullptr;
+    Start();
+    ASSERT_TRUE(Capture::waitFor(n + 5));
+    jackd.kill();
+    ASSERT_TRUE(jackd.waitForFinished(10000));
+    Stop();
+    EXPECT_FALSE(SetSampleRate(44100));
+    Start();
+    UnLoadDriver();
 }
 
 TEST_F(PortAudioDriverTest, AlsaFilePcmReplaysKnownSamples)
