@@ -54,7 +54,11 @@ PortAudioDriver::load(const std::string& name, const std::vector<std::string>& r
                             NativeFormat::of(*device), info));
     for (double rate : kTableRates)
         driver->m_rates[rate] = driver->formatSupported(rate);
-    if (!driver->openStream(device->defaultSampleRate)) {
+    // The device's own rate first, then any table rate it takes.
+    bool opened = driver->openStream(device->defaultSampleRate);
+    for (auto rate = std::rbegin(kTableRates); !opened && rate != std::rend(kTableRates); ++rate)
+        opened = driver->m_rates[*rate] && driver->openStream(*rate);
+    if (!opened) {
         error = "cannot open " + name + " for capture";
         return nullptr;
     }
@@ -77,21 +81,21 @@ PortAudioDriver::~PortAudioDriver()
     closeStream();
 }
 
+PaStreamParameters PortAudioDriver::inputParameters() const
+{
+    return {m_device, m_buffers.inputs(), paFormat(m_buffers.inputType()) | paNonInterleaved,
+            Pa_GetDeviceInfo(m_device)->defaultHighInputLatency, nullptr};
+}
+
 bool PortAudioDriver::formatSupported(double rate) const
 {
-    const PaDeviceInfo* device = Pa_GetDeviceInfo(m_device);
-    const PaStreamParameters input{m_device, m_buffers.inputs(),
-                                   paFormat(m_buffers.inputType()) | paNonInterleaved,
-                                   device->defaultHighInputLatency, nullptr};
+    const PaStreamParameters input = inputParameters();
     return Pa_IsFormatSupported(&input, nullptr, rate) == paFormatIsSupported;
 }
 
 bool PortAudioDriver::openStream(double rate)
 {
-    const PaDeviceInfo* device = Pa_GetDeviceInfo(m_device);
-    const PaStreamParameters input{m_device, m_buffers.inputs(),
-                                   paFormat(m_buffers.inputType()) | paNonInterleaved,
-                                   device->defaultHighInputLatency, nullptr};
+    const PaStreamParameters input = inputParameters();
     if (Pa_OpenStream(&m_stream, &input, nullptr, rate, kFrames, paNoFlag,
                       &PortAudioDriver::onStream, this) != paNoError) {
         m_stream = nullptr;

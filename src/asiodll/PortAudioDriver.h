@@ -4,13 +4,11 @@
 #include "DriverBuffers.h"
 #include "PortAudioSystem.h"
 
+#include <portaudio.h>
+
 #include <map>
 #include <memory>
 #include <string>
-
-typedef void PaStream;
-typedef unsigned long PaStreamCallbackFlags;
-struct PaStreamCallbackTimeInfo;
 
 // A PortAudio input device as a driver: one input stream in the device's native sample type,
 // opened at load and reopened for a new rate; each PortAudio callback fills the next half and
@@ -36,6 +34,7 @@ private:
     void closeStream();
     // True (and the stream given up) when the device's JACK server has gone away.
     bool lost();
+    PaStreamParameters inputParameters() const;
     bool formatSupported(double rate) const;
     static int onStream(const void* input, void* output, unsigned long frames,
                         const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags,
