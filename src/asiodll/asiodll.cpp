@@ -15,7 +15,8 @@
 #include <memory>
 
 AsioDriverInfo asioDriverInfo;
-// The driver thread updates these two fields through std::atomic_ref.
+// The driver thread updates these two fields through std::atomic_ref, without locking.
+static_assert(std::atomic_ref<int64_t>::is_always_lock_free);
 static_assert(offsetof(AsioDriverInfo, samplePosition) %
                   std::atomic_ref<int64_t>::required_alignment ==
               0);
