@@ -69,7 +69,7 @@ public:
     void loadPromptFile();
     void resetSessionView();
     void selectUtterance(int index);
-    void previousUtterance();
+    void previousUtterance() { moveUtterance(-1); }
     void applyViewMode(int mode);
     int viewMode() const { return m_viewMode; }
     void updateSetting();
@@ -77,6 +77,8 @@ public:
     // The rate check after a dialog changed the configuration; unmatched texts end with suffix.
     void checkRate(const QString& suffix);
     void toggleLanguage();
+    // "Prompt!": the operator picks a prompt file, which becomes the session.
+    void selectPrompt();
 
     TakeController& controller() { return m_controller; }
     CClientDlg& speakerWindow() { return *m_speaker; }
@@ -95,7 +97,7 @@ public:
     void showThankYou() override;
     void refreshWaveforms() override { refreshChannelWaveforms(); }
     void setTotalTime(const QString& text) override;
-    void nextUtterance() override;
+    void nextUtterance() override { moveUtterance(1); }
     void showMembers() override;
 
 protected:
@@ -108,6 +110,7 @@ private:
     QString tr2(const char* english, const char* chinese) const;
     void buildControls();
     void buildMenu();
+    void moveUtterance(int step);
     void recordingTick();
     void pauseCue();
     void endPause();
