@@ -52,12 +52,10 @@ PortAudioDriver::load(const std::string& name, const std::vector<std::string>& r
     std::unique_ptr<PortAudioDriver> driver(
         new PortAudioDriver(index, jack, device->maxInputChannels, device->maxOutputChannels,
                             NativeFormat::of(*device), info));
-    for (double rate : kTableRates)
-        driver->m_rates[rate] = driver->formatSupported(rate);
     // The device's own rate first, then any table rate it takes.
     bool opened = driver->openStream(device->defaultSampleRate);
     for (auto rate = std::rbegin(kTableRates); !opened && rate != std::rend(kTableRates); ++rate)
-        opened = driver->m_rates[*rate] && driver->openStream(*rate);
+        opened = driver->openStream(*rate);
     if (!opened) {
         error = "cannot open " + name + " for capture";
         return nullptr;

@@ -4,7 +4,6 @@
 
 #include <jack/jack.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -38,6 +37,36 @@ bool listed(const std::string& name)
 {
     const std::vector<std::string> names = driverNames();
     return std::ranges::find(names, name) != names.end();
+}
+
+// Starts a JACK dummy server (4 inputs, 48 kHz, 256 frames, sync mode so the server's frame time
+// holds still while clients run) under the first free one of a few fixed names, made the default
+// server of this process. JACK has room for 8 servers, and a name left behind by a server that
+// died without unregistering is reclaimed only by the next server of that name; a name in use by
+// a parallel run is skipped.
+bool startServer(QProcess& jackd)
+{
+    for (int i = 0; i < 8; ++i) {
+        qputenv("JACK_DEFAULT_SERVER", "quorvel-test-" + QByteArray::number(i));
+        if (jack_client_t* other =
+                jack_client_open("quorvel-test-probe", JackNoStartServer, nullptr)) {
+            jack_client_close(other);
+            continue;
+        }
+        jackd.start("jackd", {"--no-realtime", "-S", "-d", "dummy", "-r", "48000", "-p", "256",
+                              "-C", "4", "-P", "4"});
+        if (!jackd.waitForStarted())
+            return false;
+        const auto limit = Clock::now() + std::chrono::seconds(20);
+        while (jackd.state() == QProcess::Running && Clock::now() < limit) {
+            if (listed("system"))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        jackd.terminate();
+        jackd.waitForFinished(5000);
+    }
+    return false;
 }
 
 // The JACK server's frame time at each callback (when a clock client is set), the frames of each
@@ -110,13 +139,10 @@ TEST_F(PortAudioDriverTest, JackDummyServerDeliversAtItsRate)
 {
     if (QStandardPaths::findExecutable("jackd").isEmpty())
         GTEST_SKIP() << "jackd is not installed (package jackd2)";
-    // A server of our own name, so parallel runs and a user's server are left alone.
-    const QByteArray server =
-        "quorvel-test-" + QByteArray::number(QCoreApplication::applicationPid());
-    qputenv("JACK_DEFAULT_SERVER", server);
     QProcess jackd;
     jackd.setProcessChannelMode(QProcess::MergedChannels);
-    // Runs before jackd's destructor: the driver leaves the server first, then the server ends.
+    // Runs before jackd's destructor: the driver leaves the server first, then the server ends
+    // (gracefully, so it gives its place in JACK's server table back).
     const auto cleanup = qScopeGuard([&] {
         UnLoadDriver();
         if (Capture::clock)
@@ -127,13 +153,7 @@ TEST_F(PortAudioDriverTest, JackDummyServerDeliversAtItsRate)
             jackd.kill();
         jackd.waitForFinished(5000);
     });
-    jackd.start("jackd",
-                {"--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256", "-C", "4", "-P", "4"});
-    ASSERT_TRUE(jackd.waitForStarted());
-    const auto limit = Clock::now() + std::chrono::seconds(20);
-    while (!listed("system") && Clock::now() < limit && jackd.state() == QProcess::Running)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(listed("system")) << jackd.readAll().toStdString();
+    ASSERT_TRUE(startServer(jackd)) << jackd.readAll().toStdString();
 
     ASSERT_EQ(LoadDriver("system"), 0) << asioDriverInfo.errorMessage;
     EXPECT_EQ(asioDriverInfo.inputBuffers, 4);
@@ -175,7 +195,7 @@ TEST_F(PortAudioDriverTest, JackDummyServerDeliversAtItsRate)
     Capture::clock = nullptr;
     Start();
     ASSERT_TRUE(Capture::waitFor(n + 5));
-    jackd.kill();
+    jackd.terminate();
     ASSERT_TRUE(jackd.waitForFinished(10000));
     Stop();
     EXPECT_FALSE(SetSampleRate(44100));
