@@ -231,9 +231,13 @@ TEST_F(PortAudioDriverTest, AlsaFilePcmReplaysKnownSamples)
     const int width = AsioSampleTypes::bytes(type);
     ASSERT_GT(inputs, 0);
     ASSERT_GT(width, 0);
+    // A new rate reopens the stream, which then captures as before.
+    ASSERT_TRUE(SetSampleRate(16000));
+    EXPECT_EQ(asioDriverInfo.sampleRate, 16000.0);
+    EXPECT_TRUE(CanSampleRate(16000));
 
     // The device takes any channel count and format, so the file is written for the ones the
-    // driver chose. ALSA opened it at load and reads from its start at capture.
+    // driver chose. ALSA opened it with the stream and reads from its start at capture.
     constexpr int kFrames = 2 * 256;
     std::vector<uint8_t> interleaved;
     std::vector<uint8_t> wantFirst, wantLast;
