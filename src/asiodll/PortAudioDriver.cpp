@@ -1,6 +1,7 @@
 #include "PortAudioDriver.h"
 
 #include "AsioSampleTypes.h"
+#include "JackServer.h"
 #include "NativeFormat.h"
 
 #include <portaudio.h>
@@ -46,12 +47,16 @@ PortAudioDriver::load(const std::string& name, const std::vector<std::string>& r
         return nullptr;
     }
     const PaDeviceInfo* device = Pa_GetDeviceInfo(index);
-    std::unique_ptr<PortAudioDriver> driver(new PortAudioDriver(index, device->maxInputChannels,
-                                                                device->maxOutputChannels,
-                                                                NativeFormat::of(*device), info));
-    for (double rate : kTableRates)
-        driver->m_rates[rate] = driver->formatSupported(rate);
-    if (!driver->openStream(device->defaultSampleRate)) {
+    const PaHostApiInfo* host = Pa_GetHostApiInfo(device->hostApi);
+    const bool jack = host && host->type == paJACK;
+    std::unique_ptr<PortAudioDriver> driver(
+        new PortAudioDriver(index, jack, device->maxInputChannels, device->maxOutputChannels,
+                            NativeFormat::of(*device), info));
+    // The device's own rate first, then any table rate it takes.
+    bool opened = driver->openStream(device->defaultSampleRate);
+    for (auto rate = std::rbegin(kTableRates); !opened && rate != std::rend(kTableRates); ++rate)
+        opened = driver->openStream(*rate);
+    if (!opened) {
         error = "cannot open " + name + " for capture";
         return nullptr;
     }
@@ -63,9 +68,9 @@ PortAudioDriver::load(const std::string& name, const std::vector<std::string>& r
     return driver;
 }
 
-PortAudioDriver::PortAudioDriver(int device, int inputs, int outputs, int type,
+PortAudioDriver::PortAudioDriver(int device, bool jack, int inputs, int outputs, int type,
                                  AsioDriverInfo& info)
-    : m_device(device), m_info(info), m_buffers(inputs, type, outputs, type, kFrames)
+    : m_device(device), m_jack(jack), m_info(info), m_buffers(inputs, type, outputs, type, kFrames)
 {
 }
 
@@ -74,21 +79,21 @@ PortAudioDriver::~PortAudioDriver()
     closeStream();
 }
 
+PaStreamParameters PortAudioDriver::inputParameters() const
+{
+    return {m_device, m_buffers.inputs(), paFormat(m_buffers.inputType()) | paNonInterleaved,
+            Pa_GetDeviceInfo(m_device)->defaultHighInputLatency, nullptr};
+}
+
 bool PortAudioDriver::formatSupported(double rate) const
 {
-    const PaDeviceInfo* device = Pa_GetDeviceInfo(m_device);
-    const PaStreamParameters input{m_device, m_buffers.inputs(),
-                                   paFormat(m_buffers.inputType()) | paNonInterleaved,
-                                   device->defaultHighInputLatency, nullptr};
+    const PaStreamParameters input = inputParameters();
     return Pa_IsFormatSupported(&input, nullptr, rate) == paFormatIsSupported;
 }
 
 bool PortAudioDriver::openStream(double rate)
 {
-    const PaDeviceInfo* device = Pa_GetDeviceInfo(m_device);
-    const PaStreamParameters input{m_device, m_buffers.inputs(),
-                                   paFormat(m_buffers.inputType()) | paNonInterleaved,
-                                   device->defaultHighInputLatency, nullptr};
+    const PaStreamParameters input = inputParameters();
     if (Pa_OpenStream(&m_stream, &input, nullptr, rate, kFrames, paNoFlag,
                       &PortAudioDriver::onStream, this) != paNoError) {
         m_stream = nullptr;
@@ -101,13 +106,28 @@ bool PortAudioDriver::openStream(double rate)
 void PortAudioDriver::closeStream()
 {
     stop();
-    if (m_stream)
+    if (m_stream && !lost())
         Pa_CloseStream(m_stream);
     m_stream = nullptr;
 }
 
+bool PortAudioDriver::lost()
+{
+    if (!m_lost && m_jack && m_stream && !JackServer::running()) {
+        // Closing would wait for the server for minutes and then abort the process; without a
+        // server no callback can come, so the stream and PortAudio are left as they are.
+        m_lost = true;
+        m_stream = nullptr;
+        m_running = false;
+        m_system.abandon();
+    }
+    return m_lost;
+}
+
 bool PortAudioDriver::canSampleRate(double rate)
 {
+    if (m_lost)
+        return false;
     if (rate == m_rate)
         return true;
     if (const auto known = m_rates.find(rate); known != m_rates.end())
@@ -125,6 +145,8 @@ bool PortAudioDriver::canSampleRate(double rate)
 
 bool PortAudioDriver::setSampleRate(double rate)
 {
+    if (m_lost)
+        return false;
     if (rate == m_rate)
         return m_stream != nullptr;
     if (m_running)
@@ -141,7 +163,7 @@ bool PortAudioDriver::setSampleRate(double rate)
 
 void PortAudioDriver::start(AsioDealBufferCallback callback)
 {
-    if (m_running || !m_stream)
+    if (m_running || !m_stream || lost())
         return;
     m_callback = callback;
     m_half = 0;
@@ -152,7 +174,7 @@ void PortAudioDriver::start(AsioDealBufferCallback callback)
 
 void PortAudioDriver::stop()
 {
-    if (!m_running)
+    if (!m_running || lost())
         return;
     // Returns once the last callback has finished.
     Pa_StopStream(m_stream);

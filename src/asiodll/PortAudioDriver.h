@@ -4,17 +4,16 @@
 #include "DriverBuffers.h"
 #include "PortAudioSystem.h"
 
+#include <portaudio.h>
+
 #include <map>
 #include <memory>
 #include <string>
 
-typedef void PaStream;
-typedef unsigned long PaStreamCallbackFlags;
-struct PaStreamCallbackTimeInfo;
-
 // A PortAudio input device as a driver: one input stream in the device's native sample type,
 // opened at load and reopened for a new rate; each PortAudio callback fills the next half and
-// calls back on PortAudio's thread. Caller's thread as AudioDriver says.
+// calls back on PortAudio's thread. A JACK device whose server has gone is given up: nothing
+// runs any more and every call fails or does nothing. Caller's thread as AudioDriver says.
 class PortAudioDriver : public AudioDriver
 {
 public:
@@ -30,9 +29,12 @@ public:
     void stop() override;
 
 private:
-    PortAudioDriver(int device, int inputs, int outputs, int type, AsioDriverInfo& info);
+    PortAudioDriver(int device, bool jack, int inputs, int outputs, int type, AsioDriverInfo& info);
     bool openStream(double rate);
     void closeStream();
+    // True (and the stream given up) when the device's JACK server has gone away.
+    bool lost();
+    PaStreamParameters inputParameters() const;
     bool formatSupported(double rate) const;
     static int onStream(const void* input, void* output, unsigned long frames,
                         const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags,
@@ -41,9 +43,11 @@ private:
 
     PortAudioSystem m_system;
     int m_device;
+    bool m_jack;
+    bool m_lost = false;
     AsioDriverInfo& m_info;
     DriverBuffers m_buffers;
-    std::map<double, bool> m_rates;
+    std::map<double, bool> m_rates; // PortAudio's answer per rate, asked once, lazily
     PaStream* m_stream = nullptr;
     bool m_running = false;
     double m_rate = 0;

@@ -33,7 +33,16 @@ bool SourceWave::load(const std::string& path, std::string& error)
     }
     const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in),
                                           std::istreambuf_iterator<char>()};
-    error = "not a 16/24/32-bit integer or 32-bit float WAV: " + path;
+    if (read(file, error))
+        return true;
+    error = "source WAV " + path + ": " + error;
+    return false;
+}
+
+bool SourceWave::read(std::span<const unsigned char> file, std::string& error)
+{
+    m_channels.clear();
+    error = "not a 16/24/32-bit integer or 32-bit float WAV";
     if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
         std::memcmp(file.data() + 8, "WAVE", 4) != 0)
         return false;
@@ -67,7 +76,7 @@ bool SourceWave::load(const std::string& path, std::string& error)
     const int bytes = bits / 8;
     const std::size_t frames = dataBytes / std::size_t(bytes * channels);
     if (frames == 0) {
-        error = "source WAV holds no samples: " + path;
+        error = "no samples";
         return false;
     }
     m_channels.assign(std::size_t(channels), std::vector<double>(frames));

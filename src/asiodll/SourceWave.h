@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ class SourceWave
 public:
     // False with a reason when the file is missing, not such a WAV, or holds no samples.
     bool load(const std::string& path, std::string& error);
+    // The same for the bytes of a whole file.
+    bool read(std::span<const unsigned char> file, std::string& error);
 
     int channels() const { return int(m_channels.size()); }
     const std::vector<double>& channel(int index) const { return m_channels[std::size_t(index)]; }

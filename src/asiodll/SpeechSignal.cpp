@@ -10,14 +10,14 @@ constexpr double kVoiceEnd = 2.1;
 constexpr double kFundamental = 150.0;
 constexpr double kSyllableRate = 4.0;
 constexpr int kHarmonics = 6;
-// Harmonics with amplitude 1/k add up to a peak of about 1.85; this puts the peak near -12 dBFS.
-constexpr double kVoiceLevel = 0.25 / 1.85;
+// Harmonics with amplitude 1/k add up to a peak of about 1.63; this puts the peak near -12 dBFS.
+constexpr double kVoiceLevel = 0.25 / 1.63;
 constexpr double kNoiseLevel = 0.001; // about -60 dBFS
 
 } // namespace
 
 SpeechSignal::SpeechSignal(int rate, int channel)
-    : m_rate(rate), m_gain(1.0 - 0.1 * (channel % 4)), m_seed(0x9e3779b9u * uint32_t(channel + 1))
+    : m_rate(rate), m_gain(1.0 - 0.05 * (channel % 4)), m_seed(0x9e3779b9u * uint32_t(channel + 1))
 {
     restart();
 }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
+#include <cstdio>
 
 namespace {
 
@@ -19,7 +19,7 @@ std::unique_ptr<VirtualDriver> VirtualDriver::load(const VirtualSettings& settin
     std::unique_ptr<VirtualDriver> driver(new VirtualDriver(settings, info));
     if (!driver->loadSources(error))
         return nullptr;
-    driver->makeFeeds();
+    driver->makeSignals();
     std::snprintf(info.name, sizeof info.name, "%s", VirtualSettings::kName);
     info.asioVersion = 2;
     info.driverVersion = 1;
@@ -71,7 +71,7 @@ bool VirtualDriver::loadSources(std::string& error)
     return true;
 }
 
-void VirtualDriver::makeFeeds()
+void VirtualDriver::makeSignals()
 {
     for (std::size_t input = 0; input < m_feeds.size(); ++input)
         m_feeds[input].signal = SpeechSignal(m_rate, int(input));
@@ -89,7 +89,7 @@ bool VirtualDriver::setSampleRate(double rate)
     if (m_thread.joinable())
         return rate == m_rate;
     m_rate = int(rate);
-    makeFeeds();
+    makeSignals();
     m_info.sampleRate = m_rate;
     return true;
 }

@@ -39,7 +39,7 @@ private:
 
     VirtualDriver(const VirtualSettings& settings, AsioDriverInfo& info);
     bool loadSources(std::string& error);
-    void makeFeeds();
+    void makeSignals();
     void run(AsioDealBufferCallback callback);
     void fillInputs(int half);
 

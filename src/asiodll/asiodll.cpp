@@ -8,11 +8,21 @@
 #include "VirtualDriver.h"
 #include "VirtualSettings.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 AsioDriverInfo asioDriverInfo;
+// The driver thread updates these two fields through std::atomic_ref, without locking.
+static_assert(std::atomic_ref<int64_t>::is_always_lock_free);
+static_assert(offsetof(AsioDriverInfo, samplePosition) %
+                  std::atomic_ref<int64_t>::required_alignment ==
+              0);
+static_assert(offsetof(AsioDriverInfo, droppedBuffers) %
+                  std::atomic_ref<int32_t>::required_alignment ==
+              0);
 AsioDealBufferCallback cbDealBuffer = nullptr;
 
 namespace {
