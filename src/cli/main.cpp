@@ -1,4 +1,5 @@
 #include "ConfigDump.h"
+#include "DriverList.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -15,8 +16,12 @@ struct Command
 };
 
 const Command kCommands[] = {
-    {{"config", "dump"}, "config dump [--tool] [--home DIR]   print the configuration in use",
+    {{"config", "dump"},
+     "config dump [--tool] [--home DIR]   print the configuration in use",
      ConfigDump::run},
+    {{"drivers"},
+     "drivers                              list the audio drivers and what they support",
+     DriverList::run},
 };
 
 int usage()
