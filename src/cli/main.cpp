@@ -1,5 +1,6 @@
 #include "ConfigDump.h"
 #include "DriverList.h"
+#include "RecordCommand.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -22,6 +23,10 @@ const Command kCommands[] = {
     {{"drivers"},
      "drivers                              list the audio drivers and what they support",
      DriverList::run},
+    {{"record"},
+     "record --home DIR --session SES --utterance ID --seconds S [--cue MS]...\n"
+     "                                       record one take; prints the samples per channel",
+     RecordCommand::run},
 };
 
 int usage()
