@@ -21,6 +21,14 @@ CaptureTake::CaptureTake(CaptureState& state, CASIOBufferQueue& queue, const Rec
 {
 }
 
+CaptureTake::~CaptureTake()
+{
+    if (m_state.recording) {
+        Stop();
+        m_state.recording = false;
+    }
+}
+
 bool CaptureTake::driverLoaded() const
 {
     return m_state.driverLoaded;

@@ -24,6 +24,11 @@ public:
     static constexpr int kPooledBuffers = 64;
 
     CaptureTake(CaptureState& state, CASIOBufferQueue& queue, const RecordConfig& config);
+    // A take still recording is stopped at once (no tail silence), so that no callback reaches
+    // a destroyed object and the writer thread can end.
+    ~CaptureTake();
+    CaptureTake(const CaptureTake&) = delete;
+    CaptureTake& operator=(const CaptureTake&) = delete;
 
     bool driverLoaded() const;
     // Clears the counter and the sample type, installs the callback, forgets the markers and
