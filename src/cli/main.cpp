@@ -1,5 +1,6 @@
 #include "ConfigDump.h"
 #include "DriverList.h"
+#include "QualityCheck.h"
 #include "RecordCommand.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,10 @@ const Command kCommands[] = {
      "record --home DIR --session SES --utterance ID --seconds S [--cue MS]...\n"
      "                                       record one take; prints the samples per channel",
      RecordCommand::run},
+    {{"check"},
+     "check [--home DIR] [--snr-range LOW,HIGH] [--json] FILE...   judge channel files as the "
+     "recorder does after a take",
+     QualityCheck::run},
 };
 
 int usage()

@@ -40,6 +40,12 @@ public:
     // The one-line input box: a prompt, one text field, OK and Cancel. Nothing on Cancel.
     virtual std::optional<QString> inputText(const QString& prompt, const QString& initial) = 0;
 
+    // A folder picker starting at start; nothing on Cancel.
+    virtual std::optional<QString> chooseFolder(const QString& title, const QString& start) = 0;
+    // A file picker for an existing file; filter as Qt writes it ("Programs (*.exe);;All (*)").
+    virtual std::optional<QString> chooseOpenFile(const QString& title, const QString& start,
+                                                  const QString& filter) = 0;
+
     void inform(const QString& text, const QString& title = {})
     {
         message(text, title, Buttons::Ok, Icon::Information);

@@ -10,7 +10,9 @@
 #include "LineFile.h"
 #include "NumberText.h"
 #include "OnlineIdentity.h"
+#include "PromptDlg.h"
 #include "PromptScript.h"
+#include "PromptSelection.h"
 #include "RecordingInfo.h"
 #include "Wavemonitor.h"
 
@@ -41,9 +43,15 @@ constexpr double kUnitY = 1.625;
 
 const int kRates[] = {8000, 16000, 32000, 44100, 48000, 96000};
 
+// A control's rectangle in dialog units: left, top, right, bottom.
+struct Dlu
+{
+    int left, top, right, bottom;
+};
+
 struct ChannelRow
 {
-    QRect box, input, editor, wave;
+    Dlu box, input, editor, wave;
 };
 
 // Full-view positions of the four channel rows, in dialog units (left, top, right, bottom).
@@ -54,9 +62,15 @@ const ChannelRow kFullRows[4] = {
     {{6, 144, 44, 154}, {18, 156, 42, 199}, {6, 156, 18, 168}, {48, 138, 402, 175}},
 };
 
-QRect units(const QRect& r)
+QRect units(const Dlu& r)
 {
-    return CQuorvelDlg::dialogRect(r.x(), r.y(), r.width(), r.height());
+    return CQuorvelDlg::dialogRect(r.left, r.top, r.right, r.bottom);
+}
+
+// The closed drop-down of a list whose rectangle includes its open list.
+Dlu closedList(const Dlu& r)
+{
+    return {r.left, r.top, r.right, r.top + 12};
 }
 
 QString measureText(const QString& path)
@@ -109,13 +123,13 @@ void CQuorvelDlg::buildControls()
 {
     // The controls sit in a body below the menu bar, at their dialog-unit positions.
     m_body = new QWidget(this);
-    const auto place = [this](QWidget* w, const char* id, const QRect& dlu) {
+    const auto place = [this](QWidget* w, const char* id, const Dlu& dlu) {
         w->setObjectName(QString::fromLatin1(id));
         w->setGeometry(units(dlu));
         w->installEventFilter(this);
         return w;
     };
-    const auto label = [this, &place](const QString& text, const QRect& dlu) {
+    const auto label = [this, &place](const QString& text, const Dlu& dlu) {
         auto* l = new QLabel(text, m_body);
         place(l, "", dlu);
         m_fullOnly.append(l);
@@ -128,7 +142,7 @@ void CQuorvelDlg::buildControls()
         place(box, QStringLiteral("ctl%1").arg(1001 + ch).toLatin1().constData(), row.box);
         auto* input = new QComboBox(m_body);
         place(input, QStringLiteral("ctl%1").arg(1029 + ch).toLatin1().constData(),
-              QRect(row.input.topLeft(), QPoint(row.input.right(), row.input.top() + 12)));
+              closedList(row.input));
         auto* editor = new QPushButton(QStringLiteral("CE"), m_body);
         place(editor, QStringLiteral("ctl%1").arg(1025 + ch).toLatin1().constData(), row.editor);
         auto* wave = new CWavemonitor(m_body);
@@ -145,7 +159,7 @@ void CQuorvelDlg::buildControls()
         connect(editor, &QPushButton::clicked, this, [this, ch] { openSoundEditor(ch); });
     }
 
-    const auto readOnly = [&](const char* id, const QRect& dlu) {
+    const auto readOnly = [&](const char* id, const Dlu& dlu) {
         auto* e = new QLineEdit(m_body);
         e->setReadOnly(true);
         place(e, id, dlu);
@@ -162,9 +176,9 @@ void CQuorvelDlg::buildControls()
     m_recordInfo = group;
     m_fullOnly.append(group);
     const auto combo = [&](const char* id, const QString& caption, int top) {
-        label(caption, {410, top + 2, 456, top + 12});
+        label(caption, {410, top + 2, 462, top + 12});
         auto* c = new QComboBox(m_body);
-        place(c, id, {458, top, 522, top + 12});
+        place(c, id, {464, top, 522, top + 12});
         m_fullOnly.append(c);
         return c;
     };
@@ -174,11 +188,11 @@ void CQuorvelDlg::buildControls()
         m_rateBox->addItem(QString::number(rate));
     m_bitsBox = combo("ctl1144", tr2("Bit:", "Bit数/样本:"), 74);
     m_snbBox = combo("ctl1145", QStringLiteral("SNB:"), 90);
-    label(QStringLiteral("SBF:"), {410, 108, 456, 118});
-    m_sbfBox = readOnly("ctl1174", {458, 106, 522, 118});
-    label(tr2("Channel:", "通道数:"), {410, 124, 456, 134});
+    label(QStringLiteral("SBF:"), {410, 108, 462, 118});
+    m_sbfBox = readOnly("ctl1174", {464, 106, 522, 118});
+    label(tr2("Channel:", "通道数:"), {410, 124, 462, 134});
     m_nchBox = new QLineEdit(m_body);
-    place(m_nchBox, "ctl1175", {458, 122, 522, 134});
+    place(m_nchBox, "ctl1175", {464, 122, 522, 134});
     m_fullOnly.append(m_nchBox);
     m_vadBox = new QCheckBox(tr2("VAD:", "使用VAD:"), m_body);
     place(m_vadBox, "ctl1251", {410, 140, 520, 152});
@@ -289,6 +303,10 @@ void CQuorvelDlg::buildMenu()
     exit->setObjectName(QStringLiteral("cmd32773"));
     addAction(exit);
     connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QAction* prompt = menu->addAction(QStringLiteral("&Prompt!/选文件"));
+    prompt->setObjectName(QStringLiteral("cmd32775"));
+    connect(prompt, &QAction::triggered, this, &CQuorvelDlg::selectPrompt);
 
     QMenu* view = m_menu->addMenu(QStringLiteral("&View"));
     QAction* simplified = view->addAction(QStringLiteral("&Simplified/简化窗口"));
@@ -507,6 +525,7 @@ void CQuorvelDlg::refreshChannelWaveforms()
         if (QFile::exists(path)) {
             wave->clear();
             wave->resetView();
+            wave->loadFile(path);
             for (auto [suffix, name] :
                  {std::pair{".spl", "SPL"}, std::pair{".snr", "SNR"}, std::pair{".clp", "CLP"}}) {
                 const QString file = path + QLatin1String(suffix);
@@ -546,8 +565,7 @@ void CQuorvelDlg::applyViewMode(int mode)
         if (full) {
             const ChannelRow& row = kFullRows[ch];
             m_channelBoxes[i]->setGeometry(units(row.box));
-            m_inputs[i]->setGeometry(
-                units(QRect(row.input.topLeft(), QPoint(row.input.right(), row.input.top() + 12))));
+            m_inputs[i]->setGeometry(units(closedList(row.input)));
             m_editors[i]->setGeometry(units(row.editor));
             m_waves[i]->setGeometry(units(row.wave));
         } else {
@@ -795,6 +813,23 @@ void CQuorvelDlg::toggleLanguage()
         m_s.prompts.inform(
             QStringLiteral("Resstart Tool to Chinese Version【重新打开工具切换到中文版本】"));
     }
+}
+
+void CQuorvelDlg::selectPrompt()
+{
+    PromptSelection selection(m_s.config.config(), m_s.prompts, m_s.config.paths().programFolder(),
+                              m_s.identity.speakerCode);
+    CPromptDlg dialog(selection, m_s.languageName, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.choice()) {
+        m_s.prompts.inform(QStringLiteral("Pormpt Selection Canceled.[放弃文本需求全取消]"));
+        return;
+    }
+    const PromptSelection::Choice& choice = *dialog.choice();
+    m_s.info.promptFile = choice.promptFile;
+    m_s.info.SES = choice.sessionId;
+    m_s.info.SCD = choice.speakerCode;
+    loadPromptFile();
+    resetSessionView();
 }
 
 void CQuorvelDlg::showAbout()

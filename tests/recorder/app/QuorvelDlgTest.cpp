@@ -1,6 +1,6 @@
 #include "ClientDlg.h"
 #include "ConfigModel.h"
-#include "IDriverControl.h"
+#include "FakeDriver.h"
 #include "OnlineIdentity.h"
 #include "PromptScript.h"
 #include "QuorvelDlg.h"
@@ -10,39 +10,14 @@
 #include "TestHome.h"
 #include "Wavemonitor.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
-namespace {
-
-class FakeDriver : public IDriverControl
-{
-public:
-    QStringList names{"Quorvel Virtual Driver"};
-    bool loaded = false;
-    std::array<int, 4> inputs{0, 1, 2, 3};
-    std::array<bool, 4> enabled{};
-
-    QStringList driverNames() const override { return names; }
-    void startUp() override { loaded = !names.isEmpty(); }
-    bool driverLoaded() const override { return loaded; }
-    double driverRate() const override { return 48000; }
-    void setDriverRate(int) override {}
-    void unload() override { loaded = false; }
-    QStringList inputNames() const override { return {"I:1", "I:2", "I:3", "I:4", "I:5", "I:6"}; }
-    int channelInput(int channel) const override { return inputs[std::size_t(channel)]; }
-    void setChannelInput(int channel, int input) override { inputs[std::size_t(channel)] = input; }
-    bool channelEnabled(int channel) const override { return enabled[std::size_t(channel)]; }
-    void setChannelEnabled(int channel, bool on) override { enabled[std::size_t(channel)] = on; }
-    int bitsPerSample() const override { return 16; }
-    int largestValue() const override { return 32767; }
-    QString formatDescription() const override { return {}; }
-    QString filePath(int) const override { return {}; }
-};
-
-} // namespace
 
 class QuorvelDlgTest : public TempFolderTest
 {
@@ -165,4 +140,34 @@ TEST_F(QuorvelDlgTest, HeadSilenceTurnsTheSpeakerCueOn)
     EXPECT_EQ(dlg.waveform(0)->markers().size(), 1);
     dlg.controller().record();
     EXPECT_FALSE(dlg.speakerWindow().isCueOn());
+}
+
+TEST_F(QuorvelDlgTest, PromptSelectionStartsTheSessionOrSaysItWasCancelled)
+{
+    info = RecordingInfo{};
+    QDir().mkpath(folder() + "/corpus");
+    QFile::copy(file("prmt0123.txt"), folder() + "/corpus/prmt0042B.txt");
+    ASSERT_TRUE(dlg.initialise());
+    const auto answer = [](bool choose) {
+        QTimer::singleShot(0, [choose] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (!choose) {
+                dialog->reject();
+                return;
+            }
+            dialog->findChild<QListWidget*>("ctl1220")->setCurrentRow(0);
+            dialog->accept();
+        });
+    };
+    answer(false);
+    dlg.selectPrompt();
+    EXPECT_EQ(prompts.texts(), QStringList{"Pormpt Selection Canceled.[放弃文本需求全取消]"});
+    answer(true);
+    dlg.selectPrompt();
+    EXPECT_EQ(info.SES, "0042B");
+    EXPECT_EQ(info.SCD, "0042");
+    EXPECT_EQ(script.count(), 3);
+    EXPECT_TRUE(control<QPushButton>("ctl1166")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>("ctl1180")->text(), "0042B");
 }

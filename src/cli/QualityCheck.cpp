@@ -1,0 +1,143 @@
+#include "QualityCheck.h"
+
+#include "ConfigModel.h"
+#include "TakeQuality.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTextStream>
+
+namespace {
+
+const char kUsageText[] =
+    "usage: quorvel-cli check [--home DIR] [--snr-range LOW,HIGH] [--json] FILE...\n";
+
+std::optional<std::pair<float, float>> parseRange(const QString& text)
+{
+    const QStringList ends = text.split(u',');
+    if (ends.size() != 2)
+        return std::nullopt;
+    bool okLow = false;
+    bool okHigh = false;
+    const float low = ends[0].trimmed().toFloat(&okLow);
+    const float high = ends[1].trimmed().toFloat(&okHigh);
+    if (!okLow || !okHigh)
+        return std::nullopt;
+    return std::pair{low, high};
+}
+
+} // namespace
+
+QualityCheck::QualityCheck(const ConfigModel& model, QStringList vadSearchFolders)
+    : m_model(model), m_vadSearchFolders(std::move(vadSearchFolders))
+{
+}
+
+QualityCheck::Outcome QualityCheck::checkFile(const QString& path,
+                                              std::optional<std::pair<float, float>> snrRange) const
+{
+    const RecordConfig& config = m_model.config();
+    TakeQuality checks(config, m_vadSearchFolders);
+    Outcome outcome;
+    QString message;
+    outcome.accepted = checks.quality(path, snrRange, message);
+    if (!outcome.accepted && message.isEmpty())
+        message = QStringLiteral("cannot open file.\n");
+    outcome.text = message;
+    const SpeechEndpoints::Span span = checks.speechSpan(path);
+
+    const QualityVerdict::Measures& m = checks.measures();
+    QJsonObject json{{"file", path},
+                     {"accepted", outcome.accepted},
+                     {"verdict", message.trimmed()},
+                     {"durationMs", double(m.durationMs)},
+                     {"speechStart", span.start},
+                     {"speechEnd", span.end},
+                     {"loudShare", m.loudShare},
+                     {"quietShare", m.quietShare}};
+    if (m.measured) {
+        json.insert("snr", double(m.snr));
+        json.insert("clipShare", double(m.clipShare));
+        json.insert("splDb", double(m.level));
+        json.insert("peakMax", m.peakMax);
+        json.insert("peakMin", m.peakMin);
+    }
+
+    if (config.vadEnabled) {
+        QString vadMessage;
+        const bool vadAccepted = checks.vad(path, vadMessage);
+        if (!vadAccepted) {
+            outcome.accepted = false;
+            outcome.text += QStringLiteral("VAD Check Failed:\n") + vadMessage +
+                            QStringLiteral("\n语音分段不符合要求\n");
+        }
+        json.insert("vad", QJsonObject{{"accepted", vadAccepted}, {"message", vadMessage}});
+        json.insert("accepted", outcome.accepted);
+    }
+    outcome.json = json;
+    return outcome;
+}
+
+int QualityCheck::run(const QStringList& arguments)
+{
+    QTextStream err(stderr);
+    QString home = AppPaths::programFolderOfProcess();
+    std::optional<std::pair<float, float>> range;
+    bool json = false;
+    QStringList files;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == u"--home" && i + 1 < arguments.size()) {
+            home = arguments[++i];
+        } else if (a == u"--snr-range" && i + 1 < arguments.size()) {
+            range = parseRange(arguments[++i]);
+            if (!range) {
+                err << "quorvel-cli: --snr-range takes LOW,HIGH\n" << kUsageText;
+                return kUsage;
+            }
+        } else if (a == u"--json") {
+            json = true;
+        } else if (a.startsWith(u"--")) {
+            err << kUsageText;
+            return kUsage;
+        } else {
+            files.append(a);
+        }
+    }
+    if (files.isEmpty()) {
+        err << kUsageText;
+        return kUsage;
+    }
+    const QFileInfo homeInfo(home);
+    if (!homeInfo.isDir()) {
+        err << "quorvel-cli: no such folder: " << home << '\n';
+        return kUsage;
+    }
+    ConfigModel model(ConfigVariant::Recorder, Deployment::fromEnvironment(),
+                      QDir::cleanPath(homeInfo.absoluteFilePath()), true);
+    model.start();
+    const QualityCheck check(
+        model, {model.paths().programFolder(), QCoreApplication::applicationDirPath()});
+
+    QTextStream out(stdout);
+    QJsonArray results;
+    bool allAccepted = true;
+    const bool progress = files.size() > kProgressFrom;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const Outcome outcome = check.checkFile(files[i], range);
+        allAccepted = allAccepted && outcome.accepted;
+        if (json)
+            results.append(outcome.json);
+        else
+            out << files[i] << '\t' << outcome.text << Qt::flush;
+        if (progress)
+            err << "\rchecked " << i + 1 << '/' << files.size()
+                << (i + 1 == files.size() ? "\n" : "") << Qt::flush;
+    }
+    if (json)
+        out << QJsonDocument(results).toJson(QJsonDocument::Indented);
+    return allAccepted ? kAccepted : kRejected;
+}

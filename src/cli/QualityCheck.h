@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QStringList>
+
+class ConfigModel;
+
+// "check": runs on each channel file what the recorder runs after a take (verdict, speech
+// endpoints and measure files, the VAD check when enabled) with the home's quality parameters.
+// Main thread; blocks while the files are checked.
+class QualityCheck
+{
+public:
+    static constexpr int kAccepted = 0;
+    static constexpr int kRejected = 1;
+    static constexpr int kUsage = 2;
+    // More files than this get a progress line on stderr.
+    static constexpr int kProgressFrom = 10;
+
+    struct Outcome
+    {
+        bool accepted = false;
+        QString text; // the verdict text, then the VAD text when that check failed
+        QJsonObject json;
+    };
+
+    QualityCheck(const ConfigModel& model, QStringList vadSearchFolders);
+    Outcome checkFile(const QString& path, std::optional<std::pair<float, float>> snrRange) const;
+
+    // Parses the subcommand's arguments, checks every file and prints; returns the exit code.
+    static int run(const QStringList& arguments);
+
+private:
+    const ConfigModel& m_model;
+    QStringList m_vadSearchFolders;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// Window measure of a range of 16-bit samples: peaks, mean, clip share and the histogram SNR,
+// in single precision. Pure functions, any thread.
+class SignalMeasure
+{
+public:
+    enum ClipMethod
+    {
+        kGeneral = 0,
+        kMs = 1,
+        kVizuvide = 2
+    };
+    // Samples at or beyond this magnitude count as extreme (0x7E00).
+    static constexpr int kExtreme = 32256;
+    // Histogram SNR special values.
+    static constexpr float kNoiseZero = -2.0f;
+    static constexpr float kBelowZeroDb = -3.0f;
+
+    struct Settings
+    {
+        int sampleRate = 48000;
+        int bitsPerSample = 16; // carried, not used by the arithmetic
+        float windowLength = 0.02f;
+        int clipMethod = kMs;
+    };
+
+    struct Result
+    {
+        int peakMax = 0;
+        int peakMin = 0;
+        int sampleCount = 0;
+        float mean = 0;
+        float clipShare = 0; // %
+        float snr = 0;       // dB; 0 below 20 full windows
+    };
+
+    static Result measure(std::span<const std::int16_t> samples, const Settings& settings);
+    // Histogram SNR over window energies (10000 bins; noise at 15 %, speech at 85 %).
+    static float histogramSnr(std::span<const float> energies);
+    // 10 log10((speech - noise) / noise) with the special values -2, 0 and -3.
+    static float snrOfLevels(float speech, float noise);
+    // Sound pressure level in dB of the range, floored at 0.
+    static float soundPressureLevel(std::span<const std::int16_t> samples, float vpp = 5.64f,
+                                    float dBV = -60.0f, float gain = 0.0f);
+};

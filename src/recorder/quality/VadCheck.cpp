@@ -1,0 +1,82 @@
+#include "VadCheck.h"
+
+#include "LineFile.h"
+#include "RecordConfig.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+VadCheck::VadCheck(const RecordConfig& parameters, QStringList searchFolders)
+    : m_parameters(parameters), m_searchFolders(std::move(searchFolders))
+{
+}
+
+QString VadCheck::toolPath() const
+{
+    const QString name = QString::fromLatin1(kToolName);
+    for (const QString& folder : m_searchFolders) {
+        const QFileInfo candidate(folder + u'/' + name);
+        if (candidate.isFile() && candidate.isExecutable())
+            return candidate.absoluteFilePath();
+    }
+    return QStandardPaths::findExecutable(name);
+}
+
+bool VadCheck::checkSegmentation(const QString& wavePath, QString& message) const
+{
+    const QString tool = toolPath();
+    if (tool.isEmpty())
+        return false;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(tool, {QStringLiteral("-p"), wavePath, QStringLiteral("-m"),
+                         QString::number(m_parameters.vadMode)});
+    if (!process.waitForStarted(-1))
+        return false;
+    process.waitForFinished(-1);
+
+    const auto lines = LineFile::read(wavePath + QStringLiteral(".vad.2"));
+    return judge(lines ? parseSegments(lines->join(u'\n')) : Segments{}, message);
+}
+
+VadCheck::Segments VadCheck::parseSegments(const QString& text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList tokens = text.split(space, Qt::SkipEmptyParts);
+    Segments segments;
+    for (qsizetype i = 0; i + 1 < tokens.size(); i += 2) {
+        bool okStart = false;
+        bool okEnd = false;
+        const float start = tokens[i].toFloat(&okStart);
+        const float end = tokens[i + 1].toFloat(&okEnd);
+        if (!okStart || !okEnd)
+            break;
+        segments.emplace_back(start, end);
+    }
+    return segments;
+}
+
+bool VadCheck::judge(const Segments& segments, QString& message) const
+{
+    const RecordConfig& p = m_parameters;
+    int parts = segments.empty() ? 0 : 1;
+    for (std::size_t i = 1; i < segments.size(); ++i) {
+        const float gap = segments[i].first - segments[i - 1].second;
+        if (gap > p.vadMaxLength) {
+            message = QString::asprintf("Find a gap of %f sec.(Allow %f sec at most)", double(gap),
+                                        double(p.vadMaxLength));
+            return false;
+        }
+        if (gap >= p.vadMinLength)
+            ++parts;
+    }
+    if (parts < p.vadMinCount || parts > p.vadMaxCount) {
+        message = QString::asprintf("Find %d parts of voice, should be %d-%d parts.", parts,
+                                    p.vadMinCount, p.vadMaxCount);
+        return false;
+    }
+    return true;
+}

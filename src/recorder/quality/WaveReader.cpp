@@ -1,0 +1,165 @@
+#include "WaveReader.h"
+
+#include "RiffChunks.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+const char kNoWave[] = "Wave file format error. ('WAVE' chunk not found.)\n";
+const char kNoFmt[] = "Wave file format error. ('fmt ' chunk not found.)\n";
+const char kFmtTooLarge[] = "Wave file format error. ('fmt ' chunk too large.)\n";
+const char kFmtAllocate[] = "Wave file format error. ('fmt ' chunk allocate failed.)\n";
+const char kFmtRead[] = "Wave file format error. (WaveFormat read failed.)\n";
+const char kUnsupported[] = "Wave file format error. (Sample format not supported.)\n";
+const char kNoData[] = "Wave file format error. ('data' chunk not found.)\n";
+const char kEmpty[] = "Wave file format error. (Empty data)\n";
+const char kDataAllocate[] = "Wave file format error. (Data buffer allocate failed.)\n";
+const char kSeek[] = "Wave file format error. (Stream seek failed.)\n";
+
+bool fail(QString& message, const char* text)
+{
+    message = QString::fromUtf8(text);
+    return false;
+}
+
+WaveFormat parseFormat(const QByteArray& chunk)
+{
+    char b[18] = {};
+    std::memcpy(b, chunk.constData(), std::min<std::size_t>(sizeof b, std::size_t(chunk.size())));
+    WaveFormat f;
+    f.formatTag = RiffChunks::le16(b);
+    f.channels = RiffChunks::le16(b + 2);
+    f.samplesPerSec = RiffChunks::le32(b + 4);
+    f.avgBytesPerSec = RiffChunks::le32(b + 8);
+    f.blockAlign = RiffChunks::le16(b + 12);
+    f.bitsPerSample = RiffChunks::le16(b + 14);
+    f.extraSize = RiffChunks::le16(b + 16);
+    return f;
+}
+
+// Widths the conversion knows, and a frame wide enough to hold the first sample.
+bool supported(const WaveFormat& f)
+{
+    const int bits = f.bitsPerSample;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return false;
+    return f.blockAlign >= bits / 8;
+}
+
+} // namespace
+
+bool WaveReader::read(const QString& path, LoadedWave& wave, QString& message)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return read(file, wave, message);
+}
+
+bool WaveReader::read(QIODevice& device, LoadedWave& wave, QString& message)
+{
+    wave.release();
+    wave.byteCount = 0;
+    const qint64 size = device.size();
+
+    std::optional<RiffChunks::Chunk> riff;
+    for (qint64 pos = 0;;) {
+        riff = RiffChunks::find(device, "RIFF", pos, size);
+        if (!riff)
+            return fail(message, kNoWave);
+        char form[4];
+        if (riff->size >= 4 && device.read(form, 4) == 4 && std::memcmp(form, "WAVE", 4) == 0)
+            break;
+        pos = RiffChunks::next(*riff);
+    }
+    const qint64 riffEnd = std::min(riff->dataOffset + riff->size, size);
+
+    const auto fmt = RiffChunks::find(device, "fmt ", riff->dataOffset + 4, riffEnd);
+    if (!fmt)
+        return fail(message, kNoFmt);
+    if (fmt->size > kMaxFormatChunk)
+        return fail(message, kFmtTooLarge);
+    QByteArray fmtBytes;
+    try {
+        fmtBytes.resize(fmt->size);
+    } catch (const std::bad_alloc&) {
+        return fail(message, kFmtAllocate);
+    }
+    if (!device.seek(fmt->dataOffset) || device.read(fmtBytes.data(), fmt->size) != fmt->size)
+        return fail(message, kFmtRead);
+    const WaveFormat format = parseFormat(fmtBytes);
+    if (!supported(format))
+        return fail(message, kUnsupported);
+
+    const auto data = RiffChunks::find(device, "data", RiffChunks::next(*fmt), riffEnd);
+    if (!data)
+        return fail(message, kNoData);
+    if (data->size == 0)
+        return fail(message, kEmpty);
+    // A short file holds fewer bytes than declared: take those present.
+    const qint64 available =
+        std::max<qint64>(0, std::min<qint64>(data->size, size - data->dataOffset));
+    QByteArray bytes;
+    try {
+        bytes.resize(available);
+    } catch (const std::bad_alloc&) {
+        return fail(message, kDataAllocate);
+    }
+    if (!device.seek(data->dataOffset))
+        return fail(message, kSeek);
+    const qint64 got = device.read(bytes.data(), available);
+    const std::uint32_t byteCount = std::uint32_t(std::max<qint64>(0, got));
+
+    const std::uint32_t frames = byteCount / format.blockAlign;
+    try {
+        wave.samples.resize(frames);
+    } catch (const std::bad_alloc&) {
+        return fail(message, kDataAllocate);
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    for (std::uint32_t i = 0; i < frames; ++i)
+        wave.samples[i] = frameValue(p + std::size_t(i) * format.blockAlign, format);
+    wave.format = format;
+    wave.byteCount = byteCount;
+    wave.frameCount = frames;
+    return true;
+}
+
+std::optional<std::uint32_t> WaveReader::frameCountOfFile(const QString& path, QString& message)
+{
+    LoadedWave wave;
+    if (!read(path, wave, message))
+        return std::nullopt;
+    const std::uint32_t frames = wave.frameCount;
+    wave.release();
+    return frames;
+}
+
+std::int16_t WaveReader::frameValue(const unsigned char* frame, const WaveFormat& format)
+{
+    switch (format.bitsPerSample) {
+    case 8:
+        return std::int16_t((frame[0] - 128) * 256);
+    case 24:
+        return std::int16_t(frame[1] | frame[2] << 8);
+    case 32:
+        if (format.formatTag == WaveFormat::kTagFloat) {
+            float f;
+            std::memcpy(&f, frame, 4);
+            const float scaled = std::trunc(f * 32767.0f);
+            // Out-of-range floats saturate instead of wrapping; NaN reads as silence.
+            if (!(scaled == scaled))
+                return 0;
+            return std::int16_t(std::clamp(scaled, -32768.0f, 32767.0f));
+        }
+        return std::int16_t(frame[2] | frame[3] << 8);
+    default:
+        return std::int16_t(frame[0] | frame[1] << 8);
+    }
+}

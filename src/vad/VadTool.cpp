@@ -1,0 +1,77 @@
+#include "VadTool.h"
+
+#include "LoadedWave.h"
+#include "VoiceDetector.h"
+#include "VoiceSegmenter.h"
+#include "WaveReader.h"
+
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+int fail(const QString& text, int status)
+{
+    QTextStream(stderr) << "Webrtc_VAD: " << text << '\n';
+    return status;
+}
+
+} // namespace
+
+QString VadTool::help()
+{
+    return QStringLiteral(
+               "usage: Webrtc_VAD -p WAVE -m MODE\n"
+               "Finds the voice segments of the first channel of WAVE (8/16/24/32-bit integer or\n"
+               "32-bit float, any rate) and writes WAVE.vad.2: one line per segment, start and "
+               "end\n"
+               "in seconds separated by a tab.\n"
+               "MODE 0 to 3: 0 calls the most frames voiced, 3 the fewest.\n"
+               "Frames of 10 ms are classified at 8, 16, 32 or 48 kHz (other rates are converted\n"
+               "to 16 kHz first). Smoothing: pauses of at most %1 ms between voiced frames count\n"
+               "as voice; voiced runs shorter than %2 ms are then dropped.\n"
+               "Exit status: 0 written, 1 unreadable input or unwritable output, 2 usage error.\n")
+        .arg(VoiceSegmenter::kBridgeFrames * 10)
+        .arg(VoiceSegmenter::kMinVoiceFrames * 10);
+}
+
+int VadTool::run(const QStringList& arguments)
+{
+    QString path;
+    int mode = -1;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == u"--help" || a == u"-h") {
+            QTextStream(stdout) << help();
+            return kExitOk;
+        }
+        bool ok = true;
+        if (a == u"-p" && i + 1 < arguments.size())
+            path = arguments[++i];
+        else if (a == u"-m" && i + 1 < arguments.size())
+            mode = arguments[++i].toInt(&ok);
+        else
+            ok = false;
+        if (!ok)
+            return fail(QStringLiteral("bad argument '%1' (see --help)").arg(a), kExitUsage);
+    }
+    if (path.isEmpty() || !VoiceDetector::validMode(mode))
+        return fail(QStringLiteral("need -p WAVE and -m MODE 0..3 (see --help)"), kExitUsage);
+
+    LoadedWave wave;
+    QString message = QStringLiteral("cannot open file.");
+    if (!WaveReader::read(path, wave, message))
+        return fail(path + QStringLiteral(": ") + message.trimmed(), kExitFailed);
+    const std::vector<bool> voiced = VoiceDetector::classify(
+        wave.samples, int(std::min<quint32>(wave.format.samplesPerSec, 1u << 30)), mode);
+    if (voiced.empty() && wave.samples.size() >= wave.format.samplesPerSec / 100)
+        return fail(path + QStringLiteral(": voice detector failed."), kExitFailed);
+
+    QByteArray text;
+    for (const auto& [start, end] : VoiceSegmenter::segments(voiced))
+        text += QByteArray::number(start, 'f', 2) + '\t' + QByteArray::number(end, 'f', 2) + '\n';
+    QFile out(path + QStringLiteral(".vad.2"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size())
+        return fail(out.fileName() + QStringLiteral(": cannot write."), kExitFailed);
+    return kExitOk;
+}

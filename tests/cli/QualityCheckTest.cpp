@@ -1,0 +1,124 @@
+#include "LineFile.h"
+#include "TestHome.h"
+#include "TestWave.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace {
+
+// 3 s at 48 kHz: quiet noise, a tone, quiet noise; passes the default rules.
+std::vector<std::int16_t> goodTake()
+{
+    std::vector<std::int16_t> s;
+    TestWave::noise(s, 1.0, 100);
+    TestWave::tone(s, 1.0, 440, 10000);
+    TestWave::noise(s, 1.0, 100, 48000, 5);
+    return s;
+}
+
+} // namespace
+
+class QualityCheckTest : public TempFolderTest
+{
+protected:
+    struct Result
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    Result check(const QStringList& arguments)
+    {
+        QProcess p;
+        p.start(QStringLiteral(QUORVEL_CLI), QStringList{"check"} + arguments);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    void SetUp() override
+    {
+        QDir().mkpath(home());
+        ASSERT_TRUE(TestWave::write(good(), TestWave::mono16(goodTake())));
+        ASSERT_TRUE(TestWave::write(bad(), TestWave::mono16(std::vector<std::int16_t>(100, 0))));
+    }
+    QString home() const { return file("home"); }
+    QString good() const { return file("good.wav"); }
+    QString bad() const { return file("bad.wav"); }
+};
+
+TEST_F(QualityCheckTest, ExitCodesAndVerdictTexts)
+{
+    const Result ok = check({"--home", home(), good()});
+    EXPECT_EQ(ok.exitCode, 0);
+    EXPECT_EQ(ok.out, good() + "\tOK\n");
+    EXPECT_TRUE(QFile::exists(good() + ".snr"));
+    EXPECT_TRUE(QFile::exists(good() + ".vad2"));
+
+    const Result mixed = check({"--home", home(), good(), bad(), file("none.wav")});
+    EXPECT_EQ(mixed.exitCode, 1);
+    EXPECT_EQ(mixed.out, good() + "\tOK\n" + bad() + "\t" +
+                             QString::fromUtf8("TooShort(总时长过短) \n") + file("none.wav") +
+                             "\tcannot open file.\n");
+
+    // A range the take's SNR misses rejects it.
+    EXPECT_EQ(check({"--home", home(), "--snr-range", "90,80", good()}).exitCode, 1);
+    EXPECT_EQ(check({"--home", home(), "--snr-range", "0,200", good()}).exitCode, 0);
+
+    for (const QStringList& usage :
+         {QStringList{}, QStringList{"--home", home()}, QStringList{"--bogus", good()},
+          QStringList{"--snr-range", "5", good()},
+          QStringList{"--home", file("nowhere"), good()}}) {
+        const Result r = check(usage);
+        EXPECT_EQ(r.exitCode, 2) << usage.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+}
+
+TEST_F(QualityCheckTest, JsonHoldsMeasuresAndVerdicts)
+{
+    const Result r = check({"--home", home(), "--json", good(), bad()});
+    EXPECT_EQ(r.exitCode, 1);
+    const QJsonArray results = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    ASSERT_EQ(results.size(), 2);
+    const QJsonObject first = results[0].toObject();
+    EXPECT_EQ(first["file"].toString(), good());
+    EXPECT_TRUE(first["accepted"].toBool());
+    EXPECT_EQ(first["verdict"].toString(), "OK");
+    EXPECT_GT(first["snr"].toDouble(), 20.0);
+    EXPECT_EQ(first["peakMax"].toInt(), 10000);
+    EXPECT_EQ(first["durationMs"].toInt(), 3000);
+    EXPECT_GT(first["speechEnd"].toDouble(), first["speechStart"].toDouble());
+    const QJsonObject second = results[1].toObject();
+    EXPECT_FALSE(second["accepted"].toBool());
+    EXPECT_FALSE(second.contains("snr"));
+}
+
+TEST_F(QualityCheckTest, VadCheckWhenEnabledAndProgressForManyFiles)
+{
+    // vadEnabled, vadMinCount 2, vadMinLength 0.5, vadMode 1, vadMaxCount 100, vadMaxLength 1.5.
+    const QString setting = home() + "/testSetting";
+    QDir().mkpath(setting);
+    ASSERT_TRUE(LineFile::write(setting + "/vad_check.txt", {"1", "2", "0.5", "1", "100", "1.5"}));
+    QFile tool(home() + "/Webrtc_VAD");
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\nprintf '1.0\\t2.0\\n' > \"$2.vad.2\"\n");
+    tool.close();
+    tool.setPermissions(tool.permissions() | QFile::ExeOwner);
+
+    const Result r = check({"--home", home(), good()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, good() +
+                         "\tOK\nVAD Check Failed:\nFind 1 parts of voice, should be 2-100 "
+                         "parts." +
+                         QString::fromUtf8("\n语音分段不符合要求\n"));
+
+    QFile::remove(setting + "/vad_check.txt");
+    const Result many = check(QStringList{"--home", home()} + QStringList(11, good()));
+    EXPECT_EQ(many.exitCode, 0);
+    EXPECT_TRUE(many.err.contains("checked 11/11\n")) << many.err.toStdString();
+    EXPECT_TRUE(check({"--home", home(), good()}).err.isEmpty());
+}

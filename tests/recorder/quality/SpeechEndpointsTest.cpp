@@ -1,0 +1,73 @@
+#include "LineFile.h"
+#include "LoadedWave.h"
+#include "SpeechEndpoints.h"
+#include "TestHome.h"
+#include "TestWave.h"
+
+#include <QFile>
+
+namespace {
+
+// Quiet noise around a burst of a harmonic-rich tone from 1.0 s to 2.0 s.
+std::vector<std::int16_t> burst()
+{
+    std::vector<std::int16_t> s;
+    TestWave::noise(s, 1.0, 20);
+    TestWave::tone(s, 1.0, 3000, 12000);
+    TestWave::noise(s, 1.0, 20, 48000, 9);
+    return s;
+}
+
+} // namespace
+
+TEST(SpeechEndpointsTest, FindsTheBurst)
+{
+    const auto span = SpeechEndpoints::estimate(burst(), 48000);
+    EXPECT_NEAR(span.start, 1.0, 0.13);
+    EXPECT_NEAR(span.end, 2.0, 0.13);
+    EXPECT_LT(span.start, span.end);
+}
+
+TEST(SpeechEndpointsTest, NoSpanWithoutSignalOrFrames)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::int16_t> samples;
+        int rate;
+    } cases[] = {
+        {"all zero", std::vector<std::int16_t>(48000, 0), 48000},
+        {"empty", {}, 48000},
+        // 10 frames of 480 with a hop of 240 need 2880 samples.
+        {"ten frames", std::vector<std::int16_t>(240 * 9 + 480 + 1, 1000), 48000},
+        {"rate too low", std::vector<std::int16_t>(4800, 1000), 100},
+    };
+    for (const auto& c : cases) {
+        const auto span = SpeechEndpoints::estimate(c.samples, c.rate);
+        EXPECT_EQ(span.start, -1) << c.name;
+        EXPECT_EQ(span.end, -1) << c.name;
+    }
+}
+
+class SpeechEndpointsFileTest : public TempFolderTest
+{
+};
+
+TEST_F(SpeechEndpointsFileTest, WritesBothFilesAsUtf16Numbers)
+{
+    const QString wav = file("t.wav");
+    ASSERT_TRUE(TestWave::write(wav, TestWave::mono16(std::vector<std::int16_t>(48000, 0))));
+    LoadedWave wave;
+    SpeechEndpoints::estimateFile(wav, wave);
+    QFile start(wav + ".vad1");
+    ASSERT_TRUE(start.open(QIODevice::ReadOnly));
+    EXPECT_EQ(start.readAll(), QByteArray("\xFF\xFE", 2) + LineFile::encodeText("-1.000000"));
+    EXPECT_TRUE(QFile::exists(wav + ".vad2"));
+    EXPECT_TRUE(wave.samples.empty());
+
+    // An unreadable file removes stale results and writes none.
+    ASSERT_TRUE(TestWave::write(wav, "junk"));
+    SpeechEndpoints::estimateFile(wav, wave);
+    EXPECT_FALSE(QFile::exists(wav + ".vad1"));
+    EXPECT_FALSE(QFile::exists(wav + ".vad2"));
+}

@@ -1,0 +1,99 @@
+#include "LineFile.h"
+#include "RecordConfig.h"
+#include "TestHome.h"
+#include "VadCheck.h"
+
+#include <QFile>
+
+TEST(VadCheckTest, GapAndPartRules)
+{
+    const struct
+    {
+        const char* name;
+        VadCheck::Segments segments;
+        int minCount;
+        bool accepted;
+        const char* message;
+    } cases[] = {
+        {"gap too long",
+         {{0.5f, 1.2f}, {1.5f, 2.0f}, {3.6f, 4.0f}},
+         2,
+         false,
+         "Find a gap of 1.600000 sec.(Allow 1.500000 sec at most)"},
+        {"one counted gap", {{0.5f, 1.2f}, {1.9f, 2.5f}}, 2, true, ""},
+        {"short gap does not split",
+         {{0.5f, 1.2f}, {1.5f, 2.5f}},
+         2,
+         false,
+         "Find 1 parts of voice, should be 2-100 parts."},
+        {"single segment",
+         {{0.5f, 1.2f}},
+         2,
+         false,
+         "Find 1 parts of voice, should be 2-100 parts."},
+        {"nothing, none needed", {}, 0, true, ""},
+        {"nothing", {}, 2, false, "Find 0 parts of voice, should be 2-100 parts."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordConfig config;
+        config.vadMinCount = c.minCount;
+        QString message;
+        EXPECT_EQ(VadCheck(config, {}).judge(c.segments, message), c.accepted);
+        EXPECT_EQ(message, c.message);
+    }
+}
+
+TEST(VadCheckTest, ParsesUntilARecordIsNotTwoNumbers)
+{
+    EXPECT_EQ(VadCheck::parseSegments("0.5\t1.25\n2\t3\r\n4\tx\n5\t6\n"),
+              (VadCheck::Segments{{0.5f, 1.25f}, {2.0f, 3.0f}}));
+    EXPECT_TRUE(VadCheck::parseSegments("").empty());
+}
+
+class VadCheckToolTest : public TempFolderTest
+{
+protected:
+    // A stand-in tool that records its arguments and writes the given segment file.
+    void writeTool(const QString& segments)
+    {
+        QFile tool(file("Webrtc_VAD"));
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write(QStringLiteral("#!/bin/sh\n"
+                                  "printf '%s\\n' \"$@\" > '%1'\n"
+                                  "printf '%2' > \"$2.vad.2\"\n")
+                       .arg(file("args"), segments)
+                       .toUtf8());
+        tool.close();
+        tool.setPermissions(tool.permissions() | QFile::ExeOwner);
+    }
+};
+
+TEST_F(VadCheckToolTest, RunsTheToolFromTheProgramFolder)
+{
+    writeTool("0.5\\t1.2\\n1.9\\t2.5\\n");
+    RecordConfig config;
+    config.vadMode = 3;
+    const QString wav = file("take with space.wav");
+    QString message = "unchanged";
+    const VadCheck check(config, {folder()});
+    EXPECT_EQ(check.toolPath(), file("Webrtc_VAD"));
+    EXPECT_TRUE(check.checkSegmentation(wav, message));
+    EXPECT_EQ(message, "unchanged");
+    EXPECT_EQ(LineFile::read(file("args")), (QStringList{"-p", wav, "-m", "3"}));
+
+    writeTool("");
+    EXPECT_FALSE(check.checkSegmentation(wav, message));
+    EXPECT_EQ(message, "Find 0 parts of voice, should be 2-100 parts.");
+}
+
+TEST_F(VadCheckToolTest, MissingToolRejectsWithoutText)
+{
+    RecordConfig config;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folder().toUtf8());
+    QString message = "unchanged";
+    EXPECT_FALSE(VadCheck(config, {folder()}).checkSegmentation(file("x.wav"), message));
+    qputenv("PATH", path);
+    EXPECT_EQ(message, "unchanged");
+}
