@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cstring>
@@ -147,4 +148,38 @@ TEST_F(RecordVirtualTest, ChannelFilesHoldTheSourceSamples)
             EXPECT_EQ(u32(cue, 36 + 20), 4000u);
         }
     }
+}
+
+TEST_F(RecordVirtualTest, TerminatedTakeStillCompletesItsFiles)
+{
+    QDir().mkpath(folder() + "/testSetting");
+    {
+        ConfigModel model(ConfigVariant::Recorder, Deployment::fromEnvironment(), folder());
+        model.start();
+        model.config().ASIODriverName = "Quorvel Virtual Driver";
+        model.config().sampleRate = kRate;
+        model.config().tailSilence = 0;
+        model.save();
+    }
+    QProcess p;
+    p.start(QStringLiteral(QUORVEL_CLI), {"record", "--home", folder(), "--session", "0123",
+                                          "--utterance", "A1", "--seconds", "600"});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    const QString wav = folder() + "/VEHIC1ZH/BLOCK01/SES0123/c0/V10123A1.wav";
+    // Wait until samples arrive, then stop the take the way a terminal or a service manager does.
+    while (QFileInfo(wav).size() <= 44 && p.state() == QProcess::Running)
+        p.waitForFinished(50);
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const qint64 printed = p.readAllStandardOutput().trimmed().toLongLong();
+    EXPECT_GT(printed, 0);
+
+    QFile f(wav);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(u32(bytes, 4), uint32_t(bytes.size() - 8));
+    EXPECT_EQ(qint64(u32(bytes, 40)), printed * 2);
+    EXPECT_EQ(bytes.size(), 44 + printed * 2);
 }
