@@ -20,7 +20,6 @@ struct RecordConfig;
 class CaptureTake
 {
 public:
-
     CaptureTake(CaptureState& state, CASIOBufferQueue& queue, const RecordConfig& config);
     // A take still recording is stopped at once (no tail silence), so that no callback reaches
     // a destroyed object and the writer thread can end.
@@ -58,6 +57,7 @@ private:
     // Halves pooled before Start so the callback need not allocate: as many as fit in about 2 MB,
     // at least 8 (large halves) and at most 64 (small ones).
     static int pooledBuffers(int frames);
+
     CaptureState& m_state;
     CASIOBufferQueue& m_queue;
     const RecordConfig& m_config;
