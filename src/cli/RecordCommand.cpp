@@ -14,10 +14,21 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace {
+
+// Set by SIGINT or SIGTERM: the take ends early but its files are still completed.
+std::atomic<bool> g_interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void interrupt(int)
+{
+    g_interrupted = true;
+}
 
 struct Options
 {
@@ -114,7 +125,10 @@ int RecordCommand::execute(const QStringList& arguments)
         take.begin();
         for (uint32_t ms : o->cues)
             take.addMarker(ms);
-        sleepMs(static_cast<long long>(o->seconds * 1000.0));
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::milliseconds(static_cast<long long>(o->seconds * 1000.0));
+        while (!g_interrupted && std::chrono::steady_clock::now() < until)
+            sleepMs(20);
         take.end();
         take.finish({});
         asioDriverInfo.stopped = 1;
@@ -128,6 +142,8 @@ int RecordCommand::execute(const QStringList& arguments)
 
 int RecordCommand::run(const QStringList& arguments)
 {
+    std::signal(SIGINT, interrupt);
+    std::signal(SIGTERM, interrupt);
     StderrPrompts prompts;
     QTextStream out(stdout);
     return RecordCommand(prompts, out).execute(arguments);

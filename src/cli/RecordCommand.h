@@ -15,7 +15,8 @@ public:
     RecordCommand(IUserPrompts& prompts, QTextStream& out);
     // Returns the exit code: 0 recorded, 1 refused, 2 bad arguments.
     int execute(const QStringList& arguments);
-    // With the prompts on stderr and the result on stdout.
+    // With the prompts on stderr and the result on stdout; SIGINT or SIGTERM ends the take
+    // early, with its files completed.
     static int run(const QStringList& arguments);
 
 private:

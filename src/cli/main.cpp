@@ -1,6 +1,7 @@
 #include "ConfigDump.h"
 #include "DriverList.h"
 #include "QualityCheck.h"
+#include "RecordCommand.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -23,6 +24,10 @@ const Command kCommands[] = {
     {{"drivers"},
      "drivers                              list the audio drivers and what they support",
      DriverList::run},
+    {{"record"},
+     "record --home DIR --session SES --utterance ID --seconds S [--cue MS]...\n"
+     "                                       record one take; prints the samples per channel",
+     RecordCommand::run},
     {{"check"},
      "check [--home DIR] [--snr-range LOW,HIGH] [--json] FILE...   judge channel files as the "
      "recorder does after a take",

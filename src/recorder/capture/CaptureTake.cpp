@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -19,6 +20,14 @@ Q_LOGGING_CATEGORY(lcCapture, "quorvel.capture", QtInfoMsg)
 CaptureTake::CaptureTake(CaptureState& state, CASIOBufferQueue& queue, const RecordConfig& config)
     : m_state(state), m_queue(queue), m_config(config), m_callback(queue), m_writer(queue, state)
 {
+}
+
+CaptureTake::~CaptureTake()
+{
+    if (m_state.recording) {
+        Stop();
+        m_state.recording = false;
+    }
 }
 
 bool CaptureTake::driverLoaded() const
@@ -59,10 +68,19 @@ void CaptureTake::prepare(const QString& sessionFolder, const QString& waveName,
     }
 }
 
+int CaptureTake::pooledBuffers(int frames)
+{
+    constexpr int kPoolBytes = 2 * 1024 * 1024;
+    const int bufferBytes =
+        CASIOBuffer::kChannels * CASIOBuffer::kBytesPerFrame * std::max(1, frames);
+    return std::clamp(kPoolBytes / bufferBytes, 8, 64);
+}
+
 void CaptureTake::begin()
 {
     if (asioDriverInfo.bufferPreferredSize > 0)
-        m_queue.reserve(kPooledBuffers, asioDriverInfo.bufferPreferredSize);
+        m_queue.reserve(pooledBuffers(asioDriverInfo.bufferPreferredSize),
+                        asioDriverInfo.bufferPreferredSize);
     m_state.recording = true;
     m_started.start();
     m_writer.start(m_channels);

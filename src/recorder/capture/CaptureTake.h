@@ -20,10 +20,12 @@ struct RecordConfig;
 class CaptureTake
 {
 public:
-    // Halves pooled before Start so the callback need not allocate.
-    static constexpr int kPooledBuffers = 64;
-
     CaptureTake(CaptureState& state, CASIOBufferQueue& queue, const RecordConfig& config);
+    // A take still recording is stopped at once (no tail silence), so that no callback reaches
+    // a destroyed object and the writer thread can end.
+    ~CaptureTake();
+    CaptureTake(const CaptureTake&) = delete;
+    CaptureTake& operator=(const CaptureTake&) = delete;
 
     bool driverLoaded() const;
     // Clears the counter and the sample type, installs the callback, forgets the markers and
@@ -52,6 +54,10 @@ public:
     QString filePath(int channel) const;
 
 private:
+    // Halves pooled before Start so the callback need not allocate: as many as fit in about 2 MB,
+    // at least 8 (large halves) and at most 64 (small ones).
+    static int pooledBuffers(int frames);
+
     CaptureState& m_state;
     CASIOBufferQueue& m_queue;
     const RecordConfig& m_config;

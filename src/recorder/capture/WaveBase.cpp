@@ -72,10 +72,12 @@ bool WaveBase::open(const QString& path)
         std::fclose(m_file);
         m_file = nullptr;
     }
+    // Kept even when the file cannot be created: the check after the take must look for this
+    // take's file, not an earlier one.
+    m_path = path;
     m_file = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!m_file)
         return false;
-    m_path = path;
     m_logPath = path + QStringLiteral(".log");
     m_dataLength = 0;
     m_riffLength = m_fmtSize + 28;

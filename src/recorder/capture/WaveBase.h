@@ -34,6 +34,7 @@ public:
 
     void setLogEnabled(bool enabled) { m_logEnabled = enabled; }
     bool isOpen() const { return m_file != nullptr; }
+    // The path of the last open, also when the file could not be created; empty before.
     const QString& filePath() const { return m_path; }
     uint32_t dataLength() const { return m_dataLength; }
 

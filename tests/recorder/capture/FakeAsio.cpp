@@ -101,7 +101,7 @@ void waitDelivered()
     fake().done.wait(guard, [] { return fake().delivered; });
 }
 
-void deliver(int half, int frames, const std::vector<QByteArray>& perInput)
+void fill(int half, const std::vector<QByteArray>& perInput)
 {
     for (std::size_t i = 0; i < perInput.size() && i < fake().memory.size(); ++i) {
         auto& m = fake().memory[i];
@@ -109,6 +109,11 @@ void deliver(int half, int frames, const std::vector<QByteArray>& perInput)
         const std::size_t n = std::min(halfBytes, std::size_t(perInput[i].size()));
         std::memcpy(m.data() + std::size_t(half) * halfBytes, perInput[i].constData(), n);
     }
+}
+
+void deliver(int half, int frames, const std::vector<QByteArray>& perInput)
+{
+    fill(half, perInput);
     if (cbDealBuffer)
         cbDealBuffer(half, frames);
 }

@@ -42,7 +42,9 @@ uint8_t patternByte(int input, long frame, int k);
 void setStartScript(int halves, int dropped);
 // Blocks until the Start thread has delivered all its halves.
 void waitDelivered();
-// Copies bytes into the half of input n (0-based) and calls the callback.
+// Copies bytes into the half of input n (0-based).
+void fill(int half, const std::vector<QByteArray>& perInput);
+// fill, then calls the callback.
 void deliver(int half, int frames, const std::vector<QByteArray>& perInput);
 
 } // namespace FakeAsio

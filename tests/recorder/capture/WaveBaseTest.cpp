@@ -151,7 +151,11 @@ TEST_F(WaveBaseTest, RefusalsWithoutFormatOrFile)
     ASSERT_TRUE(w.setFormat(F_PCMSINT16L, 16000));
     w.clearFormat();
     EXPECT_FALSE(w.open(file("a.wav")));
-    EXPECT_FALSE(w.open(file("missing/a.wav")) && w.isOpen());
+    ASSERT_TRUE(w.setFormat(F_PCMSINT16L, 16000));
+    ASSERT_TRUE(w.open(file("a.wav")));
+    EXPECT_FALSE(w.open(file("missing/b.wav")));
+    EXPECT_FALSE(w.isOpen());
+    EXPECT_EQ(w.filePath(), file("missing/b.wav"));
 }
 
 TEST_F(WaveBaseTest, ReopenReplacesFileAndLogCollectsEachTake)

@@ -1,0 +1,185 @@
+#include "ConfigModel.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kSourceFrames = 1000; // not a multiple of the 256-frame halves: the source loops
+constexpr int kRate = 16000;
+
+QByteArray le(uint32_t v, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((v >> (8 * i)) & 0xFF));
+    return out;
+}
+
+uint32_t u32(const QByteArray& b, qsizetype at)
+{
+    return uint32_t(uchar(b[at])) | uint32_t(uchar(b[at + 1])) << 8 |
+           uint32_t(uchar(b[at + 2])) << 16 | uint32_t(uchar(b[at + 3])) << 24;
+}
+
+// Sample i of source channel k as the bytes of its width: integers spread over the whole range,
+// floats inside full scale.
+QByteArray sourceSample(int bits, bool isFloat, int k, int i)
+{
+    const uint32_t mixed = uint32_t(i + 1) * 2654435761u ^ uint32_t(k + 1) * 40503u;
+    if (isFloat) {
+        const float v = float(int(mixed % 1800u) - 900) / 1024.0f;
+        uint32_t b;
+        std::memcpy(&b, &v, 4);
+        return le(b, 4);
+    }
+    return le(mixed >> (32 - bits), bits / 8);
+}
+
+QByteArray sourceWave(int bits, bool isFloat)
+{
+    QByteArray data;
+    for (int i = 0; i < kSourceFrames; ++i) {
+        for (int k = 0; k < 2; ++k)
+            data += sourceSample(bits, isFloat, k, i);
+    }
+    const int align = 2 * bits / 8;
+    return "RIFF" + le(uint32_t(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) +
+           le(isFloat ? 3 : 1, 2) + le(2, 2) + le(kRate, 4) + le(uint32_t(kRate * align), 4) +
+           le(uint32_t(align), 2) + le(uint32_t(bits), 2) + "data" + le(uint32_t(data.size()), 4) +
+           data;
+}
+
+} // namespace
+
+class RecordVirtualTest : public TempFolderTest
+{
+};
+
+// The whole road through the real driver library: the virtual driver plays a source WAV into its
+// inputs, quorvel-cli records a take, and the channel files hold the source samples (converted
+// where the format asks for it) with the cue points of the markers.
+TEST_F(RecordVirtualTest, ChannelFilesHoldTheSourceSamples)
+{
+    struct Row
+    {
+        const char* type;
+        int sourceBits;
+        bool sourceFloat;
+        const char* SSB;
+        const char* SNB;
+        int width;
+        // Recorded bytes of one source sample.
+        QByteArray (*expected)(const QByteArray& source);
+    };
+    const auto same = [](const QByteArray& s) { return s; };
+    const auto up8 = [](const QByteArray& s) { return QByteArray(1, '\0') + s; };
+    const Row rows[] = {
+        {"ASIOSTInt16LSB", 16, false, "16", "2, signed", 2, same},
+        {"Int32LSB", 16, false, "16", "2, signed", 2, same},
+        {"Int32LSB", 16, false, "24", "3, signed", 3, up8},
+        {"Int24LSB", 24, false, "24", "3, signed", 3, same},
+        {"Int24LSB", 24, false, "32", "4, signed", 4, up8},
+        {"Float32LSB", 32, true, "32", "4, float", 4, same},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.type << " to " << row.SSB << " " << row.SNB);
+        const QString home = file(QStringLiteral("home-%1-%2").arg(row.type).arg(row.SNB));
+        QDir().mkpath(home + "/testSetting");
+        {
+            ConfigModel model(ConfigVariant::Recorder, Deployment::fromEnvironment(), home);
+            model.start();
+            RecordConfig& c = model.config();
+            c.ASIODriverName = "Quorvel Virtual Driver";
+            c.sampleRate = kRate;
+            c.tailSilence = 0;
+            c.SSB = row.SSB;
+            c.SNB = row.SNB;
+            c.NCH = "2";
+            c.channelIndex = {1, 0, 2, 3};
+            model.save();
+        }
+        const QString source = home + "/source.wav";
+        {
+            QFile f(source);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(sourceWave(row.sourceBits, row.sourceFloat));
+        }
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVEL_VIRTUAL_SOURCE", source);
+        env.insert("QUORVEL_VIRTUAL_TYPE", row.type);
+        env.insert("QUORVEL_VIRTUAL_INPUTS", "2");
+        env.insert("QUORVEL_VIRTUAL_FRAMES", "256");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QUORVEL_CLI),
+                {"record", "--home", home, "--session", "0123", "--utterance", "A1", "--seconds",
+                 "0.3", "--cue", "100", "--cue", "250"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const qint64 printed = p.readAllStandardOutput().trimmed().toLongLong();
+        ASSERT_GT(printed, kSourceFrames); // at least one loop of the source
+
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE(c);
+            QFile f(home + QStringLiteral("/VEHIC1ZH/BLOCK01/SES0123/c%1/V10123A1.wav").arg(c));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray wav = f.readAll();
+            const int header = row.SNB == QByteArray("4, float") ? 46 : 44;
+            const uint32_t dataBytes = u32(wav, header - 4);
+            ASSERT_EQ(qint64(dataBytes), printed * row.width);
+            const int input = 1 - c; // channel 0 records input 2
+            QByteArray expected;
+            for (qint64 i = 0; i < printed; ++i) {
+                expected += row.expected(
+                    sourceSample(row.sourceBits, row.sourceFloat, input, int(i % kSourceFrames)));
+            }
+            ASSERT_EQ(wav.mid(header, dataBytes), expected);
+            const QByteArray cue = wav.mid(header + dataBytes);
+            ASSERT_EQ(cue.size(), 60);
+            EXPECT_EQ(cue.left(4), "cue ");
+            EXPECT_EQ(u32(cue, 12 + 20), 1600u);
+            EXPECT_EQ(u32(cue, 36 + 20), 4000u);
+        }
+    }
+}
+
+TEST_F(RecordVirtualTest, TerminatedTakeStillCompletesItsFiles)
+{
+    QDir().mkpath(folder() + "/testSetting");
+    {
+        ConfigModel model(ConfigVariant::Recorder, Deployment::fromEnvironment(), folder());
+        model.start();
+        model.config().ASIODriverName = "Quorvel Virtual Driver";
+        model.config().sampleRate = kRate;
+        model.config().tailSilence = 0;
+        model.save();
+    }
+    QProcess p;
+    p.start(QStringLiteral(QUORVEL_CLI), {"record", "--home", folder(), "--session", "0123",
+                                          "--utterance", "A1", "--seconds", "600"});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    const QString wav = folder() + "/VEHIC1ZH/BLOCK01/SES0123/c0/V10123A1.wav";
+    // Wait until samples arrive, then stop the take the way a terminal or a service manager does.
+    while (QFileInfo(wav).size() <= 44 && p.state() == QProcess::Running)
+        p.waitForFinished(50);
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const qint64 printed = p.readAllStandardOutput().trimmed().toLongLong();
+    EXPECT_GT(printed, 0);
+
+    QFile f(wav);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(u32(bytes, 4), uint32_t(bytes.size() - 8));
+    EXPECT_EQ(qint64(u32(bytes, 40)), printed * 2);
+    EXPECT_EQ(bytes.size(), 44 + printed * 2);
+}
