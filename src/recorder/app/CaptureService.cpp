@@ -58,10 +58,8 @@ void CaptureService::setDriverRate(int rate)
 
 void CaptureService::unload()
 {
-    if (!m_state.driverLoaded)
-        return;
-    UnLoadDriver();
-    m_state.driverLoaded = false;
+    if (m_state.driverLoaded)
+        DriverStartup(m_config, m_state, m_prompts).unload();
 }
 
 int CaptureService::channelInput(int channel) const

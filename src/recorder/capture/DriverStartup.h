@@ -23,10 +23,11 @@ public:
 
     void run();
     void checkFormat();
+    // Unloads the driver and forgets its inputs.
+    void unload();
 
 private:
     bool settingsLocked() const;
-    void unload();
     void refreshRates();
     void chooseRate();
     void listInputs();
