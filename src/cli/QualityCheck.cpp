@@ -47,7 +47,8 @@ QualityCheck::Outcome QualityCheck::checkFile(const QString& path,
     if (!outcome.accepted && message.isEmpty())
         message = QStringLiteral("cannot open file.\n");
     outcome.text = message;
-    const SpeechEndpoints::Span span = checks.speechSpan(path);
+    checks.speechSpan(path);
+    const SpeechEndpoints::Span& span = checks.span();
 
     const QualityVerdict::Measures& m = checks.measures();
     QJsonObject json{{"file", path},

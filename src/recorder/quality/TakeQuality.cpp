@@ -19,9 +19,9 @@ bool TakeQuality::quality(const QString& path, std::optional<std::pair<float, fl
     return m_verdict.checkTake(path, verdict, snrRange);
 }
 
-SpeechEndpoints::Span TakeQuality::speechSpan(const QString& path)
+void TakeQuality::speechSpan(const QString& path)
 {
-    return SpeechEndpoints::estimateFile(path, m_wave);
+    m_span = SpeechEndpoints::estimateFile(path, m_wave);
 }
 
 bool TakeQuality::vad(const QString& path, QString& message)
