@@ -3,6 +3,7 @@
 #include "LineFile.h"
 #include "RecordConfig.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -29,6 +30,10 @@ bool VadCheck::checkSegmentation(const QString& wavePath, QString& message) cons
     const QString tool = toolPath();
     if (tool.isEmpty())
         return false;
+    // A re-take reuses the file name: segments left from the last take must not stand in for a
+    // tool run that writes nothing.
+    const QString segmentFile = wavePath + QStringLiteral(".vad.2");
+    QFile::remove(segmentFile);
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -38,7 +43,7 @@ bool VadCheck::checkSegmentation(const QString& wavePath, QString& message) cons
         return false;
     process.waitForFinished(-1);
 
-    const auto lines = LineFile::read(wavePath + QStringLiteral(".vad.2"));
+    const auto lines = LineFile::read(segmentFile);
     return judge(lines ? parseSegments(lines->join(u'\n')) : Segments{}, message);
 }
 

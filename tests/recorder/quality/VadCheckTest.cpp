@@ -85,6 +85,16 @@ TEST_F(VadCheckToolTest, RunsTheToolFromTheProgramFolder)
     writeTool("");
     EXPECT_FALSE(check.checkSegmentation(wav, message));
     EXPECT_EQ(message, "Find 0 parts of voice, should be 2-100 parts.");
+
+    // A tool that fails without output does not inherit the last take's segments.
+    ASSERT_TRUE(LineFile::write(wav + ".vad.2", {"0.5\t1.2", "1.9\t2.5"}));
+    QFile tool(file("Webrtc_VAD"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    tool.write("#!/bin/sh\nexit 1\n");
+    tool.close();
+    message.clear();
+    EXPECT_FALSE(check.checkSegmentation(wav, message));
+    EXPECT_EQ(message, "Find 0 parts of voice, should be 2-100 parts.");
 }
 
 TEST_F(VadCheckToolTest, MissingToolRejectsWithoutText)
