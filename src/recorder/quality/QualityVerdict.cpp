@@ -48,7 +48,7 @@ QualityVerdict::QualityVerdict(const RecordConfig& parameters, LoadedWave& wave)
 bool QualityVerdict::checkTake(const QString& path, QString& message,
                                std::optional<std::pair<float, float>> snrRange)
 {
-    const RecordConfig p = m_parameters;
+    const RecordConfig& p = m_parameters;
     m_measures = {};
     MeasureFile::remove(path, MeasureFile::kSnr);
     MeasureFile::remove(path, MeasureFile::kClip);
