@@ -47,8 +47,7 @@ QualityCheck::Outcome QualityCheck::checkFile(const QString& path,
     if (!outcome.accepted && message.isEmpty())
         message = QStringLiteral("cannot open file.\n");
     outcome.text = message;
-    checks.speechSpan(path);
-    const SpeechEndpoints::Span& span = checks.span();
+    const SpeechEndpoints::Span span = checks.speechSpan(path);
 
     const QualityVerdict::Measures& m = checks.measures();
     QJsonObject json{{"file", path},

@@ -19,9 +19,9 @@ bool TakeQuality::quality(const QString& path, std::optional<std::pair<float, fl
     return m_verdict.checkTake(path, verdict, snrRange);
 }
 
-void TakeQuality::speechSpan(const QString& path)
+SpeechEndpoints::Span TakeQuality::speechSpan(const QString& path)
 {
-    m_span = SpeechEndpoints::estimateFile(path, m_wave);
+    return SpeechEndpoints::estimateFile(path, m_wave);
 }
 
 bool TakeQuality::vad(const QString& path, QString& message)
