@@ -1,4 +1,5 @@
 #include "ConfigDump.h"
+#include "DriverList.h"
 #include "QualityCheck.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,12 @@ struct Command
 };
 
 const Command kCommands[] = {
-    {{"config", "dump"}, "config dump [--tool] [--home DIR]   print the configuration in use",
+    {{"config", "dump"},
+     "config dump [--tool] [--home DIR]   print the configuration in use",
      ConfigDump::run},
+    {{"drivers"},
+     "drivers                              list the audio drivers and what they support",
+     DriverList::run},
     {{"check"},
      "check [--home DIR] [--snr-range LOW,HIGH] [--json] FILE...   judge channel files as the "
      "recorder does after a take",

@@ -25,6 +25,11 @@ public:
 
     Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
     std::optional<QString> inputText(const QString& prompt, const QString& initial) override;
+    // Folder pickers are answered from the same script as input boxes.
+    std::optional<QString> chooseFolder(const QString& title, const QString& start) override
+    {
+        return inputText(title, start);
+    }
 
     void scriptAnswer(Answer answer) { m_answers.push_back(answer); }
     void scriptInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }

@@ -40,6 +40,9 @@ public:
     // The one-line input box: a prompt, one text field, OK and Cancel. Nothing on Cancel.
     virtual std::optional<QString> inputText(const QString& prompt, const QString& initial) = 0;
 
+    // A folder picker starting at start; nothing on Cancel.
+    virtual std::optional<QString> chooseFolder(const QString& title, const QString& start) = 0;
+
     void inform(const QString& text, const QString& title = {})
     {
         message(text, title, Buttons::Ok, Icon::Information);

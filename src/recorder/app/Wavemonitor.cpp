@@ -1,5 +1,8 @@
 #include "Wavemonitor.h"
 
+#include "LoadedWave.h"
+#include "WaveReader.h"
+
 #include <QPainter>
 #include <QTimer>
 
@@ -65,17 +68,29 @@ bool CWavemonitor::prepareRecording(int sampleRate, int bits)
     clear();
     m_sampleRate = sampleRate;
     m_bytesPerSample = bits / 8;
+    m_dataFullScale = int((1LL << (bits - 1)) - 1);
     // About one peak per millisecond keeps a ten-minute take under a million peaks.
     m_samplesPerPeak = std::max(1, sampleRate / 1000);
     return true;
 }
 
-bool CWavemonitor::loadSamples(const QVector<int32_t>& samples, int sampleRate)
+bool CWavemonitor::loadFile(const QString& path)
+{
+    LoadedWave wave;
+    QString message;
+    if (!WaveReader::read(path, wave, message))
+        return false;
+    const QVector<int32_t> samples(wave.samples.begin(), wave.samples.end());
+    return loadSamples(samples, int(wave.format.samplesPerSec), 32767);
+}
+
+bool CWavemonitor::loadSamples(const QVector<int32_t>& samples, int sampleRate, int sampleFullScale)
 {
     if (sampleRate <= 0)
         return false;
     clear();
     m_sampleRate = sampleRate;
+    m_dataFullScale = sampleFullScale;
     m_samplesPerPeak = std::max(1, sampleRate / 1000);
     QVector<Peak> peaks;
     peaks.reserve(samples.size() / m_samplesPerPeak + 1);
@@ -100,10 +115,10 @@ void CWavemonitor::setScale(double start, int samplesPerUnit, int fullScale)
     update();
 }
 
-int CWavemonitor::appendSamples(const void* data, int bytes)
+void CWavemonitor::appendSamples(const void* data, int bytes)
 {
     if (!data || bytes <= 0)
-        return 0;
+        return;
     const auto* p = static_cast<const uint8_t*>(data);
     const int count = bytes / m_bytesPerSample;
     QMutexLocker lock(&m_peakLock);
@@ -119,7 +134,6 @@ int CWavemonitor::appendSamples(const void* data, int bytes)
         }
     }
     m_changed = true;
-    return count;
 }
 
 QVector<CWavemonitor::Peak> CWavemonitor::peaks() const
@@ -173,7 +187,8 @@ void CWavemonitor::paintEvent(QPaintEvent*)
     const int h = height();
     const int mid = h / 2;
     const QVector<Peak> peaks = this->peaks();
-    const double scale = m_fullScale > 0 ? double(mid - 2) / m_fullScale : 0.0;
+    const double scale =
+        m_fullScale > 0 && m_dataFullScale > 0 ? double(mid - 2) / m_dataFullScale : 0.0;
     // The view spans the whole take, at least three seconds so a fresh take does not stretch.
     const double perSecond = m_sampleRate > 0 ? double(m_sampleRate) / m_samplesPerPeak : 1000.0;
     const double spanPeaks = std::max<double>(peaks.size(), 3 * perSecond);

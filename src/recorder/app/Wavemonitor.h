@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IWaveSink.h"
+
 #include <QColor>
 #include <QMutex>
 #include <QString>
@@ -15,7 +17,7 @@ class QTimer;
 // speech span and a caption with the channel's measures. appendSamples is called on the capture
 // writer thread and only copies peaks under a short lock; everything else, and all painting, is
 // GUI thread only (a 100 ms timer repaints when new peaks arrived).
-class CWavemonitor : public QWidget
+class CWavemonitor : public QWidget, public IWaveSink
 {
     Q_OBJECT
 
@@ -32,16 +34,18 @@ public:
     QString caption() const { return m_caption; }
     // The value the marker calls pass back (the marker colour).
     uint32_t markerValue() const { return m_markerColour.rgb(); }
-    // Replaces the view with decoded samples of a finished file.
-    bool loadSamples(const QVector<int32_t>& samples, int sampleRate);
+    // Replaces the view with a finished channel file; false when it cannot be read.
+    bool loadFile(const QString& path);
+    // Replaces the view with decoded samples whose full scale is sampleFullScale.
+    bool loadSamples(const QVector<int32_t>& samples, int sampleRate, int sampleFullScale);
     // Time offset in seconds, samples per scale unit (rate / 50) and the full-scale value; a
     // full scale of 0 empties the view.
     void setScale(double start, int samplesPerUnit, int fullScale);
     bool clear();
     // Before a take: rate and bits of the blocks appendSamples will receive (16, 24 or 32).
     bool prepareRecording(int sampleRate, int bits);
-    // Writer thread: decimates one block of little-endian samples; returns the samples taken.
-    int appendSamples(const void* data, int bytes);
+    // Writer thread: decimates one block of little-endian samples.
+    void appendSamples(const void* data, int bytes) override;
     void clearMarkers();
     // Position value of a time, for drawMarker.
     int markerPosition(double seconds) const;
@@ -69,7 +73,8 @@ private:
     QColor m_markerColour{Qt::red};
     int m_sampleRate = 0;
     int m_bytesPerSample = 2;
-    int m_fullScale = 0;
+    int m_fullScale = 0;     // 0 empties the view
+    int m_dataFullScale = 0; // full scale of the samples held
     int m_samplesPerPeak = 1;
     QVector<int> m_markers; // sample positions
     double m_spanBegin = -1;

@@ -101,6 +101,7 @@ void TakeController::start()
 {
     m_s.view.setRecordButton(kStopCaption, false);
     m_s.view.setNavigationEnabled(false);
+    m_markers.clear();
     m_s.capture.prepare(m_names.sessionFolder, m_names.waveName, m_switches.drawWave);
     m_s.view.prepareWaveforms(m_s.capture.channels());
     // Lets the files and views settle before the driver starts.
@@ -117,8 +118,10 @@ void TakeController::start()
 
 void TakeController::cue()
 {
-    if (m_recording)
-        m_s.capture.addMarker(elapsedMs());
+    if (!m_recording)
+        return;
+    m_markers.push_back(elapsedMs());
+    m_s.capture.addMarker(m_markers.back());
 }
 
 void TakeController::stop()

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <vector>
+
 class ConfigModel;
 class IUserPrompts;
 class ITakeCapture;
@@ -43,6 +45,9 @@ public:
     void record();
     // A marker at the current take time; ignored outside a take.
     void cue();
+    // The markers of the running or last take, in ms since its start.
+    const std::vector<uint32_t>& markers() const { return m_markers; }
+    void clearMarkers() { m_markers.clear(); }
     uint32_t elapsedMs() const;
     // "%02d:%02d:%02d"
     static QString clockText(qint64 seconds);
@@ -67,6 +72,7 @@ private:
     TakeNames m_names;
     QString m_utteranceId;
     QElapsedTimer m_started;
+    std::vector<uint32_t> m_markers;
     QString m_startTime;
     qint64 m_totalSeconds = 0;
 };

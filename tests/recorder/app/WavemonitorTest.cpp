@@ -24,7 +24,7 @@ TEST(Wavemonitor, DecimatesBlocksOfEachWidth)
         SCOPED_TRACE(c.bits);
         CWavemonitor view;
         ASSERT_TRUE(view.prepareRecording(2000, c.bits)); // two samples per peak
-        EXPECT_EQ(view.appendSamples(c.block.constData(), int(c.block.size())), 2);
+        view.appendSamples(c.block.constData(), int(c.block.size()));
         ASSERT_EQ(view.peaks().size(), 1);
         EXPECT_EQ(view.peaks()[0].low, c.low);
         EXPECT_EQ(view.peaks()[0].high, c.high);
@@ -58,7 +58,7 @@ TEST(Wavemonitor, WriterThreadAppendsWhileTheViewPaints)
 TEST(Wavemonitor, MarkersSpanAndClear)
 {
     CWavemonitor view;
-    view.loadSamples(QVector<int32_t>(16000, 100), 16000);
+    view.loadSamples(QVector<int32_t>(16000, 100), 16000, 32767);
     EXPECT_EQ(view.peaks().size(), 1000);
     view.drawMarker(view.markerPosition(0.5), view.markerValue());
     EXPECT_EQ(view.markers(), QVector<int>{8000});

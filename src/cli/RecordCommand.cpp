@@ -1,0 +1,134 @@
+#include "RecordCommand.h"
+
+#include "ASIOBufferQueue.h"
+#include "CaptureState.h"
+#include "CaptureTake.h"
+#include "ConfigModel.h"
+#include "DriverStartup.h"
+#include "IUserPrompts.h"
+#include "StderrPrompts.h"
+#include "TakeNames.h"
+#include "asiodll.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+struct Options
+{
+    QString home = AppPaths::programFolderOfProcess();
+    std::optional<QString> session;
+    std::optional<QString> utterance;
+    double seconds = -1;
+    std::vector<uint32_t> cues;
+};
+
+std::optional<Options> parse(const QStringList& arguments)
+{
+    Options o;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (i + 1 >= arguments.size())
+            return std::nullopt;
+        const QString value = arguments[++i];
+        bool ok = true;
+        if (a == u"--home") {
+            o.home = value;
+        } else if (a == u"--session") {
+            o.session = value;
+        } else if (a == u"--utterance") {
+            o.utterance = value;
+        } else if (a == u"--seconds") {
+            o.seconds = value.toDouble(&ok);
+            ok = ok && o.seconds > 0 && o.seconds <= 24 * 3600;
+        } else if (a == u"--cue") {
+            o.cues.push_back(value.toUInt(&ok));
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            return std::nullopt;
+    }
+    if (!o.session || !o.utterance || o.seconds < 0)
+        return std::nullopt;
+    return o;
+}
+
+void sleepMs(long long ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace
+
+RecordCommand::RecordCommand(IUserPrompts& prompts, QTextStream& out)
+    : m_prompts(prompts), m_out(out)
+{
+}
+
+int RecordCommand::execute(const QStringList& arguments)
+{
+    const std::optional<Options> o = parse(arguments);
+    if (!o) {
+        QTextStream(stderr) << "usage: quorvel-cli record --home DIR --session SES --utterance ID "
+                               "--seconds S [--cue MS]...\n";
+        return 2;
+    }
+    const QFileInfo homeInfo(o->home);
+    if (!homeInfo.isDir()) {
+        QTextStream(stderr) << "quorvel-cli: no such folder: " << o->home << '\n';
+        return 1;
+    }
+    ConfigModel model(ConfigVariant::Recorder, Deployment::fromEnvironment(),
+                      QDir::cleanPath(homeInfo.absoluteFilePath()));
+    model.start();
+    RecordConfig& config = model.config();
+
+    CaptureState state;
+    for (CaptureChannel& c : state.channels)
+        c.writer.setLogEnabled(true);
+    state.driverNames = DriverStartup::installedDrivers();
+    if (state.driverNames.isEmpty()) {
+        m_prompts.inform(QStringLiteral("Please install ASIO Driver."));
+        return 1;
+    }
+    DriverStartup(config, state, m_prompts).run();
+    int result = 1;
+    if (!state.driverLoaded) {
+        m_prompts.inform(
+            QStringLiteral("No compatible driver load or wrong settings.[未加载驱动或设置错误]"));
+    } else if (o->session->isEmpty() || o->utterance->isEmpty()) {
+        m_prompts.inform(QStringLiteral("Speaker/session is not available.[发音人或session无效]"));
+    } else {
+        CASIOBufferQueue queue;
+        CaptureTake take(state, queue, config);
+        const TakeNames names =
+            TakeNames::of(config, model.paths().programFolder(), *o->session, *o->utterance);
+        take.prepare(names.sessionFolder, names.waveName, false);
+        sleepMs(100); // as the recorder does between opening the files and starting
+        take.begin();
+        for (uint32_t ms : o->cues)
+            take.addMarker(ms);
+        sleepMs(static_cast<long long>(o->seconds * 1000.0));
+        take.end();
+        take.finish({});
+        asioDriverInfo.stopped = 1;
+        m_out << take.samplesPerChannel() << '\n';
+        result = 0;
+    }
+    if (state.driverLoaded)
+        UnLoadDriver();
+    return result;
+}
+
+int RecordCommand::run(const QStringList& arguments)
+{
+    StderrPrompts prompts;
+    QTextStream out(stdout);
+    return RecordCommand(prompts, out).execute(arguments);
+}

@@ -1,0 +1,82 @@
+#include "CaptureService.h"
+
+#include "DriverStartup.h"
+#include "RecordConfig.h"
+#include "asiodll.h"
+
+CaptureService::CaptureService(RecordConfig& config, IUserPrompts& prompts)
+    : m_config(config), m_prompts(prompts), m_take(m_state, m_queue, config)
+{
+    // The recorder keeps a ".log" companion beside every channel file.
+    for (CaptureChannel& channel : m_state.channels)
+        channel.writer.setLogEnabled(true);
+}
+
+CaptureService::~CaptureService()
+{
+    unload();
+}
+
+void CaptureService::setWaveSinks(const std::array<IWaveSink*, 4>& sinks)
+{
+    for (std::size_t ch = 0; ch < sinks.size(); ++ch)
+        m_state.channels[ch].wave = sinks[ch];
+}
+
+QStringList CaptureService::driverNames() const
+{
+    return DriverStartup::installedDrivers();
+}
+
+void CaptureService::startUp()
+{
+    m_state.driverNames = DriverStartup::installedDrivers();
+    DriverStartup(m_config, m_state, m_prompts).run();
+}
+
+double CaptureService::driverRate() const
+{
+    return m_state.driverLoaded ? asioDriverInfo.sampleRate : 0.0;
+}
+
+void CaptureService::setDriverRate(int rate)
+{
+    if (m_state.driverLoaded)
+        SetSampleRate(rate);
+}
+
+void CaptureService::unload()
+{
+    if (!m_state.driverLoaded)
+        return;
+    UnLoadDriver();
+    m_state.driverLoaded = false;
+}
+
+int CaptureService::channelInput(int channel) const
+{
+    return m_state.inputs.channel(channel).selected;
+}
+
+void CaptureService::setChannelInput(int channel, int input)
+{
+    if (m_state.inputs.select(channel, input))
+        m_config.channelIndex[std::size_t(channel)] = input;
+}
+
+bool CaptureService::channelEnabled(int channel) const
+{
+    return m_state.channels[std::size_t(channel)].enabled;
+}
+
+void CaptureService::setChannelEnabled(int channel, bool enabled)
+{
+    // A channel without a driver input cannot record, whatever its box says.
+    m_state.channels[std::size_t(channel)].enabled =
+        enabled && m_state.inputs.channel(channel).available;
+}
+
+void CaptureService::prepare(const QString& sessionFolder, const QString& waveName, bool drawWave)
+{
+    m_take.prepare(sessionFolder, waveName, drawWave);
+}

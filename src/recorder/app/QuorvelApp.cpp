@@ -1,0 +1,75 @@
+#include "QuorvelApp.h"
+
+#include "Bilingual.h"
+#include "CaptureService.h"
+#include "ConfigModel.h"
+#include "MessageBoxPrompts.h"
+#include "OnlineIdentity.h"
+#include "PromptScript.h"
+#include "QualityService.h"
+#include "QuorvelDlg.h"
+#include "RecordingInfo.h"
+#include "Wavemonitor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QStandardPaths>
+
+CQuorvelApp::CQuorvelApp(QString programFolder) : m_programFolder(std::move(programFolder)) {}
+
+CQuorvelApp::~CQuorvelApp() = default;
+
+QString CQuorvelApp::languageName(const QString& programFolder)
+{
+    return QFile::exists(programFolder + QStringLiteral("/English.txt")) ? Bilingual::englishName()
+                                                                         : Bilingual::chineseName();
+}
+
+QString CQuorvelApp::version()
+{
+    return QStringLiteral("%1.%2.%3(%4)")
+        .arg(QUORVEL_VERSION_MAJOR)
+        .arg(QUORVEL_VERSION_MINOR)
+        .arg(QUORVEL_VERSION_PATCH)
+        .arg(QUORVEL_BUILD_NUMBER);
+}
+
+bool CQuorvelApp::lockInstance()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    m_lock = std::make_unique<QLockFile>(folder + QStringLiteral("/Quorvel.lock"));
+    m_lock->setStaleLockTime(0);
+    return m_lock->tryLock(0);
+}
+
+int CQuorvelApp::run()
+{
+    MessageBoxPrompts prompts;
+    if (!lockInstance()) {
+        prompts.message(
+            QStringLiteral("Sorry,This tools can be run one instance only./[抱歉，本工具"
+                           "只能运行一个实例，检查是否已经启动]"),
+            {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Error);
+        return 0;
+    }
+    ConfigModel config(ConfigVariant::Recorder, Deployment::fromEnvironment(), m_programFolder);
+    config.start();
+    PromptScript script;
+    RecordingInfo info;
+    OnlineIdentity identity;
+    CaptureService capture(config.config(), prompts);
+    QualityService checks(config.config(), {m_programFolder});
+
+    CQuorvelDlg dlg({config, script, info, identity, prompts, capture, capture, checks,
+                     languageName(m_programFolder), version()});
+    prompts.setParent(&dlg);
+    capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});
+    if (!dlg.initialise())
+        return 0;
+    dlg.show();
+    dlg.exec();
+    return 0;
+}

@@ -1,0 +1,909 @@
+#include "QuorvelDlg.h"
+
+#include "Bilingual.h"
+#include "ClientDlg.h"
+#include "ConfigModel.h"
+#include "IDriverControl.h"
+#include "ITakeCapture.h"
+#include "IUserPrompts.h"
+#include "LabelValueList.h"
+#include "LineFile.h"
+#include "NumberText.h"
+#include "OnlineIdentity.h"
+#include "PromptDlg.h"
+#include "PromptScript.h"
+#include "PromptSelection.h"
+#include "RecordingInfo.h"
+#include "Wavemonitor.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+// Pixels per dialog unit of the window's reference font (base units 6 x 13).
+constexpr double kUnitX = 1.5;
+constexpr double kUnitY = 1.625;
+
+const int kRates[] = {8000, 16000, 32000, 44100, 48000, 96000};
+
+// A control's rectangle in dialog units: left, top, right, bottom.
+struct Dlu
+{
+    int left, top, right, bottom;
+};
+
+struct ChannelRow
+{
+    Dlu box, input, editor, wave;
+};
+
+// Full-view positions of the four channel rows, in dialog units (left, top, right, bottom).
+const ChannelRow kFullRows[4] = {
+    {{6, 18, 44, 28}, {18, 29, 42, 72}, {6, 30, 18, 42}, {48, 12, 402, 49}},
+    {{6, 60, 44, 70}, {18, 72, 42, 115}, {6, 72, 18, 84}, {48, 54, 402, 91}},
+    {{6, 102, 44, 112}, {18, 114, 42, 157}, {6, 114, 18, 126}, {48, 96, 402, 133}},
+    {{6, 144, 44, 154}, {18, 156, 42, 199}, {6, 156, 18, 168}, {48, 138, 402, 175}},
+};
+
+QRect units(const Dlu& r)
+{
+    return CQuorvelDlg::dialogRect(r.left, r.top, r.right, r.bottom);
+}
+
+// The closed drop-down of a list whose rectangle includes its open list.
+Dlu closedList(const Dlu& r)
+{
+    return {r.left, r.top, r.right, r.top + 12};
+}
+
+QString measureText(const QString& path)
+{
+    const auto lines = LineFile::read(path);
+    return lines ? lines->value(0) : QString();
+}
+
+} // namespace
+
+QRect CQuorvelDlg::dialogRect(int left, int top, int right, int bottom)
+{
+    const int x = int(left * kUnitX);
+    const int y = int(top * kUnitY);
+    return QRect(x, y, int(right * kUnitX) - x, int(bottom * kUnitY) - y);
+}
+
+int CQuorvelDlg::simplifiedRows(const QString& nch)
+{
+    return std::clamp(NumberText::toInt(nch), 1, 4);
+}
+
+CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
+    : QDialog(parent), m_s(services), m_controller({m_s.config, m_s.script, m_s.info, m_s.identity,
+                                                    m_s.prompts, *this, m_s.capture, m_s.checks})
+{
+    setObjectName(QStringLiteral("dlg102"));
+    setWindowTitle(QStringLiteral("Quorvel"));
+    buildControls();
+    buildMenu();
+    m_tick = new QTimer(this);
+    m_tick->setInterval(100);
+    connect(m_tick, &QTimer::timeout, this, &CQuorvelDlg::recordingTick);
+    m_pauseTimer = new QTimer(this);
+    m_pauseTimer->setSingleShot(true);
+    connect(m_pauseTimer, &QTimer::timeout, this, &CQuorvelDlg::endPause);
+    m_speaker = std::make_unique<CClientDlg>(m_s.config.config(), this);
+    applyViewMode(0);
+}
+
+CQuorvelDlg::~CQuorvelDlg() = default;
+
+QString CQuorvelDlg::tr2(const char* english, const char* chinese) const
+{
+    return Bilingual::choose(m_s.languageName, QString::fromUtf8(english),
+                             QString::fromUtf8(chinese));
+}
+
+void CQuorvelDlg::buildControls()
+{
+    // The controls sit in a body below the menu bar, at their dialog-unit positions.
+    m_body = new QWidget(this);
+    const auto place = [this](QWidget* w, const char* id, const Dlu& dlu) {
+        w->setObjectName(QString::fromLatin1(id));
+        w->setGeometry(units(dlu));
+        w->installEventFilter(this);
+        return w;
+    };
+    const auto label = [this, &place](const QString& text, const Dlu& dlu) {
+        auto* l = new QLabel(text, m_body);
+        place(l, "", dlu);
+        m_fullOnly.append(l);
+        return l;
+    };
+
+    for (int ch = 0; ch < 4; ++ch) {
+        const ChannelRow& row = kFullRows[ch];
+        auto* box = new QCheckBox(tr2("CH%1", "通道%1").arg(ch + 1), m_body);
+        place(box, QStringLiteral("ctl%1").arg(1001 + ch).toLatin1().constData(), row.box);
+        auto* input = new QComboBox(m_body);
+        place(input, QStringLiteral("ctl%1").arg(1029 + ch).toLatin1().constData(),
+              closedList(row.input));
+        auto* editor = new QPushButton(QStringLiteral("CE"), m_body);
+        place(editor, QStringLiteral("ctl%1").arg(1025 + ch).toLatin1().constData(), row.editor);
+        auto* wave = new CWavemonitor(m_body);
+        place(wave, QStringLiteral("ctl%1").arg(1005 + ch).toLatin1().constData(), row.wave);
+        box->setEnabled(false);
+        editor->setEnabled(false);
+        m_channelBoxes[std::size_t(ch)] = box;
+        m_inputs[std::size_t(ch)] = input;
+        m_editors[std::size_t(ch)] = editor;
+        m_waves[std::size_t(ch)] = wave;
+        connect(box, &QCheckBox::toggled, this, [this, ch](bool on) { channelToggled(ch, on); });
+        connect(input, &QComboBox::currentIndexChanged, this,
+                [this, ch](int index) { inputChosen(ch, index); });
+        connect(editor, &QPushButton::clicked, this, [this, ch] { openSoundEditor(ch); });
+    }
+
+    const auto readOnly = [&](const char* id, const Dlu& dlu) {
+        auto* e = new QLineEdit(m_body);
+        e->setReadOnly(true);
+        place(e, id, dlu);
+        m_fullOnly.append(e);
+        return e;
+    };
+    m_elapsedBox = readOnly("ctl1177", {408, 4, 464, 16});
+    m_positionBox = readOnly("ctl1181", {468, 4, 524, 16});
+    m_totalBox = readOnly("ctl1185", {408, 18, 464, 30});
+
+    auto* group = new QGroupBox(QStringLiteral("Record Info"), m_body);
+    place(group, "ctl1227", {406, 32, 526, 184});
+    group->lower();
+    m_recordInfo = group;
+    m_fullOnly.append(group);
+    const auto combo = [&](const char* id, const QString& caption, int top) {
+        label(caption, {410, top + 2, 462, top + 12});
+        auto* c = new QComboBox(m_body);
+        place(c, id, {464, top, 522, top + 12});
+        m_fullOnly.append(c);
+        return c;
+    };
+    m_driverBox = combo("ctl1154", tr2("ASIODriver:", "ASIO驱动:"), 42);
+    m_rateBox = combo("ctl1143", tr2("Sample Rate:", "采样率:"), 58);
+    for (int rate : kRates)
+        m_rateBox->addItem(QString::number(rate));
+    m_bitsBox = combo("ctl1144", tr2("Bit:", "Bit数/样本:"), 74);
+    m_snbBox = combo("ctl1145", QStringLiteral("SNB:"), 90);
+    label(QStringLiteral("SBF:"), {410, 108, 462, 118});
+    m_sbfBox = readOnly("ctl1174", {464, 106, 522, 118});
+    label(tr2("Channel:", "通道数:"), {410, 124, 462, 134});
+    m_nchBox = new QLineEdit(m_body);
+    place(m_nchBox, "ctl1175", {464, 122, 522, 134});
+    m_fullOnly.append(m_nchBox);
+    m_vadBox = new QCheckBox(tr2("VAD:", "使用VAD:"), m_body);
+    place(m_vadBox, "ctl1251", {410, 140, 520, 152});
+    m_fullOnly.append(m_vadBox);
+    m_updateButton = new QPushButton(tr2("Update Setting", "更新参数"), m_body);
+    place(m_updateButton, "ctl1252", {440, 160, 520, 176});
+    m_fullOnly.append(m_updateButton);
+    connect(m_updateButton, &QPushButton::clicked, this, &CQuorvelDlg::updateSetting);
+
+    const auto check = [&](const char* id, const QString& caption, int top) {
+        auto* c = new QCheckBox(caption, m_body);
+        place(c, id, {410, top, 524, top + 12});
+        m_fullOnly.append(c);
+        return c;
+    };
+    m_autoNextBox = check("ctl1176", tr2("AutoNext", "自动下一句"), 190);
+    m_drawWaveBox = check("ctl1178", tr2("DrawWave", "显示波形"), 204);
+    m_qualityBox = check("ctl1182", tr2("Quality", "检测语音"), 218);
+    m_simpleCheckBox = check("ctl1184", QStringLiteral("Simple Check"), 232);
+    m_simpleCheckBox->hide();
+    m_fullOnly.removeAll(m_simpleCheckBox);
+    m_rtlBox = check("ctl1239", QStringLiteral("RTL Text"), 246);
+    connect(m_rtlBox, &QCheckBox::toggled, this, &CQuorvelDlg::setRtl);
+
+    label(tr2("Utterance:", "句子编号:"), {6, 184, 46, 194});
+    m_utteranceBox = new QComboBox(m_body);
+    place(m_utteranceBox, "ctl1106", {48, 182, 128, 194});
+    m_fullOnly.append(m_utteranceBox);
+    connect(m_utteranceBox, &QComboBox::activated, this, &CQuorvelDlg::selectUtterance);
+    label(tr2("SpeakerID:", "发音人编号:"), {132, 184, 176, 194});
+    m_speakerBox = readOnly("ctl1045", {178, 182, 236, 194});
+    label(tr2("SessionID:", "会话编号:"), {240, 184, 284, 194});
+    m_sessionBox = readOnly("ctl1180", {286, 182, 340, 194});
+    m_errorBox = new QComboBox(m_body);
+    place(m_errorBox, "ctl1105", {344, 182, 402, 194});
+    m_fullOnly.append(m_errorBox);
+    m_errorBox->addItems({QStringLiteral("No Error"), QStringLiteral("Typos"),
+                          QStringLiteral("Sensitive/Negative Words"), QStringLiteral("Others")});
+
+    label(tr2("Prompt:", "提示信息:"), {6, 198, 46, 208});
+    m_promptBox = new QPlainTextEdit(m_body);
+    m_promptBox->setReadOnly(true);
+    place(m_promptBox, "ctl1046", {48, 198, 402, 222});
+    m_fullOnly.append(m_promptBox);
+    label(tr2("Content:", "采集文本:"), {6, 226, 46, 236});
+    m_contentBox = new QTextEdit(m_body);
+    m_contentBox->setReadOnly(true);
+    place(m_contentBox, "ctl1047", {48, 226, 402, 284});
+    m_fullOnly.append(m_contentBox);
+
+    m_tryButton = new QPushButton(QStringLiteral("Try"), m_body);
+    place(m_tryButton, "ctl1000", {470, 296, 520, 312});
+    m_tryButton->hide();
+
+    m_subWindowButton = new QPushButton(tr2("Sub Window", "显示窗口"), m_body);
+    place(m_subWindowButton, "ctl1163", {6, 294, 60, 318});
+    m_upDown = new QSpinBox(m_body);
+    m_upDown->setRange(-1000000, 1000000);
+    m_upDown->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    place(m_upDown, "ctl1244", {60, 294, 72, 318});
+    m_previousButton = new QPushButton(tr2("<-&Q", "<-&Q上句"), m_body);
+    place(m_previousButton, "ctl1167", {180, 294, 210, 324});
+    m_recordButton = new QPushButton(QStringLiteral("Record(&R)"), m_body);
+    place(m_recordButton, "ctl1166", {222, 288, 276, 330});
+    m_recordButton->setEnabled(false);
+    m_nextButton = new QPushButton(tr2("&W->", "&W->下句"), m_body);
+    place(m_nextButton, "ctl1168", {282, 294, 312, 324});
+    m_cueButton = new QPushButton(QStringLiteral("Cue"), m_body);
+    place(m_cueButton, "ctl1101", {318, 294, 348, 324});
+    m_fullOnly.append(m_cueButton);
+    m_pauseButton = new QPushButton(tr2("Pause", "暂停"), m_body);
+    place(m_pauseButton, "ctl1216", {354, 294, 396, 324});
+    m_fullOnly.append(m_pauseButton);
+
+    connect(m_subWindowButton, &QPushButton::clicked, this, [this] {
+        m_speaker->showOnBestMonitor(this);
+        m_speaker->setTexts(speakerStatus(), m_s.script.currentPrompt(),
+                            m_s.script.currentContent());
+        m_speaker->setCue(m_controller.isRecording());
+    });
+    connect(m_upDown, &QSpinBox::valueChanged, this, [this](int value) {
+        // The arrows only give a direction: up scrolls back, down scrolls on.
+        m_speaker->scrollLine(value > m_upDownValue ? -1 : 1);
+        m_upDownValue = value;
+    });
+    connect(m_previousButton, &QPushButton::clicked, this, &CQuorvelDlg::previousUtterance);
+    connect(m_nextButton, &QPushButton::clicked, this, &CQuorvelDlg::nextUtterance);
+    connect(m_recordButton, &QPushButton::clicked, this, [this] { m_controller.record(); });
+    connect(m_cueButton, &QPushButton::clicked, this, [this] { m_controller.cue(); });
+    connect(m_pauseButton, &QPushButton::clicked, this, &CQuorvelDlg::pauseCue);
+
+    m_status = new QStatusBar(this);
+    m_status->setSizeGripEnabled(false);
+    const char* paneNames[3] = {"Message", "WebLog", "Ftp"};
+    for (int i = 0; i < 3; ++i) {
+        m_statusPanes[i] = new QLabel(QString::fromLatin1(paneNames[i]), m_status);
+        m_statusPanes[i]->setMinimumWidth(100);
+        m_status->addWidget(m_statusPanes[i], i == 0 ? 1 : 0);
+    }
+}
+
+void CQuorvelDlg::buildMenu()
+{
+    m_menu = new QMenuBar(this);
+    QMenu* menu = m_menu->addMenu(QStringLiteral("&Menu"));
+    QAction* exit = menu->addAction(QStringLiteral("E&xit/退出(Ctrl+X)"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    exit->setObjectName(QStringLiteral("cmd32773"));
+    addAction(exit);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QAction* prompt = menu->addAction(QStringLiteral("&Prompt!/选文件"));
+    prompt->setObjectName(QStringLiteral("cmd32775"));
+    connect(prompt, &QAction::triggered, this, &CQuorvelDlg::selectPrompt);
+
+    QMenu* view = m_menu->addMenu(QStringLiteral("&View"));
+    QAction* simplified = view->addAction(QStringLiteral("&Simplified/简化窗口"));
+    simplified->setObjectName(QStringLiteral("cmd32777"));
+    QAction* full = view->addAction(QStringLiteral("&Full/正常窗口"));
+    full->setObjectName(QStringLiteral("cmd32776"));
+    simplified->setCheckable(true);
+    full->setCheckable(true);
+    connect(simplified, &QAction::triggered, this, [this] { applyViewMode(1); });
+    connect(full, &QAction::triggered, this, [this] { applyViewMode(0); });
+
+    QMenu* help = m_menu->addMenu(QStringLiteral("&Help"));
+    QAction* language = help->addAction(QStringLiteral("中文<->English"));
+    language->setObjectName(QStringLiteral("cmd32801"));
+    connect(language, &QAction::triggered, this, &CQuorvelDlg::toggleLanguage);
+    QAction* waveAbout = help->addAction(QStringLiteral("&Wave Monitor..."));
+    connect(waveAbout, &QAction::triggered, this, [this] {
+        m_s.prompts.inform(QStringLiteral("Wave Monitor: decimated waveform view with markers."),
+                           QStringLiteral("Wave Monitor"));
+    });
+    QAction* about = help->addAction(QStringLiteral("Quorvel..."));
+    about->setObjectName(QStringLiteral("cmd32774"));
+    connect(about, &QAction::triggered, this, &CQuorvelDlg::showAbout);
+}
+
+bool CQuorvelDlg::initialise()
+{
+    const QStringList drivers = m_s.driver.driverNames();
+    m_driverBox->clear();
+    m_driverBox->addItems(drivers);
+    if (drivers.isEmpty()) {
+        m_s.prompts.message(QStringLiteral("Please install ASIO Driver."), {},
+                            IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Error);
+        return false;
+    }
+    m_autoNextBox->setChecked(true);
+    m_drawWaveBox->setChecked(true);
+    m_qualityBox->setChecked(true);
+    m_simpleCheckBox->setChecked(false);
+    m_vadBox->setChecked(m_s.config.config().vadEnabled);
+
+    m_s.driver.startUp();
+    fillInputCombos();
+    loadPromptFile();
+    resetSessionView();
+    applyViewMode(m_s.config.config().showMode == 1 ? 1 : 0);
+
+    // No web service yet: the recorder always starts offline.
+    m_s.identity.online = false;
+    m_statusPanes[1]->setText(QStringLiteral("WebLog:Disabled"));
+    m_statusPanes[0]->clear();
+    m_speaker->setWindowTitle(QStringLiteral("Client:None"));
+    return true;
+}
+
+void CQuorvelDlg::fillInputCombos()
+{
+    m_fillingInputs = true;
+    const QStringList names = m_s.driver.inputNames();
+    for (int ch = 0; ch < 4; ++ch) {
+        QComboBox* box = m_inputs[std::size_t(ch)];
+        box->clear();
+        box->addItems(names);
+        box->setCurrentIndex(m_s.driver.channelInput(ch));
+    }
+    m_fillingInputs = false;
+}
+
+QString CQuorvelDlg::speakerStatus() const
+{
+    return QStringLiteral("%1 %2|%3|(%4)")
+        .arg(m_s.script.currentId(), m_elapsed, m_totalTime, m_s.script.position());
+}
+
+void CQuorvelDlg::loadPromptFile()
+{
+    if (m_controller.isRecording())
+        return;
+    m_controller.setRecordEnabled(true);
+    m_s.script.load(m_s.info.promptFile);
+    m_utteranceBox->clear();
+    m_utteranceBox->addItems(m_s.script.ids());
+    m_speakerBox->setText(m_s.info.SCD);
+    m_sessionBox->setText(m_s.info.SES);
+}
+
+void CQuorvelDlg::resetSessionView()
+{
+    if (m_controller.isRecording())
+        return;
+    RecordConfig& config = m_s.config.config();
+    m_controller.setRecordEnabled(true);
+    m_driverBox->setCurrentText(config.ASIODriverName);
+    m_rateBox->setCurrentText(NumberText::fromInt(config.sampleRate));
+
+    const QString folder = m_s.config.paths().configFolder();
+    for (auto [box, name] : {std::pair{m_bitsBox, "SSB.txt"}, std::pair{m_snbBox, "SNB.txt"}}) {
+        if (QFile::exists(folder + u'/' + QLatin1String(name))) {
+            box->clear();
+            box->addItems(
+                LabelValueList::read(folder + u'/' + QLatin1String(name), ConfigVariant::Recorder));
+        }
+    }
+    m_bitsBox->setCurrentText(config.SSB);
+    m_snbBox->setCurrentText(config.SNB);
+    m_sbfBox->setText(config.SBF);
+    m_nchBox->setText(config.NCH);
+
+    const int nch = NumberText::toInt(config.NCH);
+    for (int ch = 0; ch < 4; ++ch) {
+        const bool on = ch < nch;
+        m_channelBoxes[std::size_t(ch)]->setEnabled(on);
+        m_channelBoxes[std::size_t(ch)]->setChecked(on);
+        m_s.driver.setChannelEnabled(ch, on);
+        m_editors[std::size_t(ch)]->setEnabled(on);
+        m_waves[std::size_t(ch)]->setScale(0.0, config.sampleRate / 50, 0);
+    }
+
+    const TakeNames names =
+        TakeNames::of(config, m_s.config.paths().programFolder(), m_s.info.SES, QString());
+    if (!m_s.info.promptFile.isEmpty() && QDir(names.sessionFolder).exists())
+        m_s.prompts.inform(QStringLiteral("Previous recoding detected, continue recoding will "
+                                          "overwrite part of the recoding![之前已经录制过部分，"
+                                          "继续录制将覆盖部分数据]"));
+
+    m_pauseButton->setEnabled(config.manualPause);
+    m_previousButton->setEnabled(false);
+    m_nextButton->setEnabled(m_s.script.count() > 1);
+    m_s.script.select(0);
+    if (m_s.script.count() == 0) {
+        m_speaker->setTexts(QString(), QString(), QString());
+        m_recordButton->setEnabled(false);
+        m_controller.setRecordEnabled(false);
+    } else {
+        m_utteranceBox->setCurrentIndex(0);
+        selectUtterance(0);
+        m_recordButton->setEnabled(true);
+        m_controller.setRecordEnabled(true);
+    }
+    m_elapsed = QStringLiteral("00:00:00");
+    m_controller.resetTotalTime();
+    m_totalTime = m_controller.totalTimeText();
+    if (config.showMode == 0 || config.showMode == 1)
+        applyViewMode(config.showMode);
+    showMembers();
+}
+
+void CQuorvelDlg::selectUtterance(int index)
+{
+    m_s.script.select(index);
+    m_elapsed = QStringLiteral("00:00:00");
+    m_speaker->setTexts(speakerStatus(), m_s.script.currentPrompt(), m_s.script.currentContent());
+    m_previousButton->setEnabled(m_s.script.canGoPrevious());
+    m_nextButton->setEnabled(m_s.script.canGoNext());
+    m_controller.clearMarkers();
+    refreshChannelWaveforms();
+    showMembers();
+}
+
+void CQuorvelDlg::previousUtterance()
+{
+    if (m_s.script.count() == 0)
+        return;
+    m_s.script.previous(m_s.script.errorClasses().value(m_s.script.currentIndex()));
+    m_utteranceBox->setCurrentIndex(m_s.script.currentIndex());
+    selectUtterance(m_s.script.currentIndex());
+}
+
+void CQuorvelDlg::nextUtterance()
+{
+    if (m_s.script.count() == 0)
+        return;
+    m_s.script.next(m_s.script.errorClasses().value(m_s.script.currentIndex()));
+    m_utteranceBox->setCurrentIndex(m_s.script.currentIndex());
+    selectUtterance(m_s.script.currentIndex());
+}
+
+void CQuorvelDlg::showMembers()
+{
+    m_utteranceBox->setCurrentIndex(m_s.script.count() ? m_s.script.currentIndex() : -1);
+    m_promptBox->setPlainText(m_s.script.currentPrompt());
+    m_contentBox->setPlainText(m_s.script.currentContent());
+    m_positionBox->setText(m_s.script.position());
+    m_elapsedBox->setText(m_elapsed);
+    m_totalBox->setText(m_totalTime);
+    m_speakerBox->setText(m_s.info.SCD);
+    m_sessionBox->setText(m_s.info.SES);
+}
+
+QString CQuorvelDlg::channelWavePath(int channel) const
+{
+    const TakeNames names = TakeNames::of(m_s.config.config(), m_s.config.paths().programFolder(),
+                                          m_s.info.SES, m_s.script.currentId());
+    return names.sessionFolder + QStringLiteral("/c%1/").arg(channel) + names.waveName;
+}
+
+void CQuorvelDlg::refreshChannelWaveforms()
+{
+    const RecordConfig& config = m_s.config.config();
+    const int scale = config.sampleRate / 50;
+    for (int ch = 0; ch < 4; ++ch) {
+        CWavemonitor* wave = m_waves[std::size_t(ch)];
+        QString caption = QStringLiteral("CH%1").arg(ch);
+        if (!m_drawWaveBox->isChecked()) {
+            wave->setCaption(QString());
+            wave->setScale(0.0, scale, 0);
+            continue;
+        }
+        if (!m_s.driver.channelEnabled(ch)) {
+            wave->setCaption(caption);
+            wave->clear();
+            wave->setScale(0.0, scale, 0);
+            continue;
+        }
+        const QString path = channelWavePath(ch);
+        if (QFile::exists(path)) {
+            wave->clear();
+            wave->resetView();
+            wave->loadFile(path);
+            for (auto [suffix, name] :
+                 {std::pair{".spl", "SPL"}, std::pair{".snr", "SNR"}, std::pair{".clp", "CLP"}}) {
+                const QString file = path + QLatin1String(suffix);
+                if (QFile::exists(file))
+                    caption += QStringLiteral("|%1(%2)")
+                                   .arg(QLatin1String(name))
+                                   .arg(NumberText::toReal(measureText(file)), 0, 'f', 1);
+            }
+            if (QFile::exists(path + ".vad1") && QFile::exists(path + ".vad2")) {
+                const double begin = NumberText::toReal(measureText(path + ".vad1"));
+                const double end = NumberText::toReal(measureText(path + ".vad2"));
+                if (begin >= 0 && end >= 0) {
+                    wave->markSpan(begin, end, 0x8000, 50);
+                    caption += QStringLiteral("|VAD(%1s)").arg(end - begin, 0, 'f', 2);
+                }
+            }
+            wave->setCaption(caption);
+        }
+        wave->setScale(0.0, scale, m_s.driver.largestValue());
+    }
+}
+
+void CQuorvelDlg::applyViewMode(int mode)
+{
+    m_viewMode = mode == 1 ? 1 : 0;
+    const bool full = m_viewMode == 0;
+    const int rows = full ? 4 : simplifiedRows(m_s.config.config().NCH);
+    for (QWidget* w : m_fullOnly)
+        w->setVisible(full);
+    for (int ch = 0; ch < 4; ++ch) {
+        const bool shown = ch < rows;
+        const std::size_t i = std::size_t(ch);
+        for (QWidget* w : std::initializer_list<QWidget*>{m_channelBoxes[i], m_inputs[i],
+                                                          m_editors[i], m_waves[i]})
+            w->setVisible(shown);
+        m_waves[i]->setFullView(full);
+        if (full) {
+            const ChannelRow& row = kFullRows[ch];
+            m_channelBoxes[i]->setGeometry(units(row.box));
+            m_inputs[i]->setGeometry(units(closedList(row.input)));
+            m_editors[i]->setGeometry(units(row.editor));
+            m_waves[i]->setGeometry(units(row.wave));
+        } else {
+            const int k = 30 * ch;
+            m_channelBoxes[i]->setGeometry(dialogRect(6, 30 + k, 44, 40 + k));
+            m_inputs[i]->setGeometry(dialogRect(18, 42 + k, 42, 54 + k));
+            m_editors[i]->setGeometry(dialogRect(6, 42 + k, 18, 54 + k));
+            m_waves[i]->setGeometry(dialogRect(48, 30 + k, 354, 55 + k));
+        }
+    }
+    if (full) {
+        m_previousButton->setGeometry(dialogRect(180, 294, 210, 324));
+        m_recordButton->setGeometry(dialogRect(222, 288, 276, 330));
+        m_nextButton->setGeometry(dialogRect(282, 294, 312, 324));
+        m_subWindowButton->setGeometry(dialogRect(6, 294, 60, 318));
+        m_upDown->setGeometry(dialogRect(60, 294, 72, 318));
+    } else {
+        m_previousButton->setGeometry(dialogRect(5, 5, 28, 23));
+        m_recordButton->setGeometry(dialogRect(33, 5, 87, 23));
+        m_nextButton->setGeometry(dialogRect(92, 5, 115, 23));
+        m_subWindowButton->setGeometry(dialogRect(300, 5, 350, 23));
+        m_upDown->setGeometry(dialogRect(350, 5, 360, 23));
+    }
+    m_tryButton->hide();
+    const QRect size = full ? dialogRect(0, 0, 530, 380) : dialogRect(0, 0, 370, 30 * rows + 70);
+    const int menuHeight = m_menu->sizeHint().height();
+    const int statusHeight = m_status->sizeHint().height();
+    setFixedSize(size.width(), size.height() + menuHeight + statusHeight);
+    m_menu->setGeometry(0, 0, size.width(), menuHeight);
+    m_body->setGeometry(0, menuHeight, size.width(), size.height());
+    m_status->setGeometry(0, size.height() + menuHeight, size.width(), statusHeight);
+    for (QAction* a : m_menu->findChildren<QAction*>()) {
+        if (a->objectName() == u"cmd32777")
+            a->setChecked(!full);
+        else if (a->objectName() == u"cmd32776")
+            a->setChecked(full);
+    }
+    m_s.config.config().showMode = m_viewMode;
+}
+
+ITakeView::Switches CQuorvelDlg::switches() const
+{
+    m_vadBox->setEnabled(true);
+    return {m_drawWaveBox->isChecked(), m_qualityBox->isChecked(), m_vadBox->isChecked(),
+            m_autoNextBox->isChecked()};
+}
+
+void CQuorvelDlg::setRecordButton(const QString& caption, bool enabled)
+{
+    m_recordButton->setText(caption);
+    m_recordButton->setEnabled(enabled);
+    if (enabled)
+        m_recordButton->setFocus();
+}
+
+void CQuorvelDlg::setNavigationEnabled(bool enabled)
+{
+    m_previousButton->setEnabled(enabled);
+    m_nextButton->setEnabled(enabled);
+    m_utteranceBox->setEnabled(enabled);
+}
+
+void CQuorvelDlg::prepareWaveforms(const std::array<bool, 4>& channels)
+{
+    const RecordConfig& config = m_s.config.config();
+    for (int ch = 0; ch < 4; ++ch) {
+        CWavemonitor* wave = m_waves[std::size_t(ch)];
+        if (channels[std::size_t(ch)]) {
+            wave->setCaption(QStringLiteral("CH%1").arg(ch));
+            wave->prepareRecording(config.sampleRate, m_s.driver.bitsPerSample());
+            wave->setScale(0.0, config.sampleRate / 50, m_s.driver.largestValue());
+        } else {
+            wave->setCaption(QString());
+            wave->clear();
+            wave->setScale(0.0, config.sampleRate / 50, 0);
+        }
+    }
+}
+
+void CQuorvelDlg::setRecordingTick(bool running)
+{
+    if (running) {
+        m_elapsed = QStringLiteral("00:00:00");
+        m_tick->start();
+    } else {
+        m_tick->stop();
+    }
+}
+
+void CQuorvelDlg::recordingTick()
+{
+    if (m_drawWaveBox->isChecked()) {
+        for (int ch = 0; ch < 4; ++ch) {
+            if (!m_s.driver.channelEnabled(ch))
+                continue;
+            CWavemonitor* wave = m_waves[std::size_t(ch)];
+            wave->clearMarkers();
+            for (uint32_t ms : m_controller.markers())
+                wave->drawMarker(wave->markerPosition(ms / 1000.0), wave->markerValue());
+        }
+    }
+    const uint32_t elapsed = m_controller.elapsedMs();
+    if (!m_speaker->isCueOn() && elapsed > uint32_t(std::max(0, m_s.config.config().headSilence)))
+        m_speaker->setCue(true);
+    m_elapsed = TakeController::clockText(elapsed / 1000);
+    m_speaker->setStatusLine(speakerStatus());
+    m_elapsedBox->setText(m_elapsed);
+}
+
+void CQuorvelDlg::setSpeakerCue(bool on)
+{
+    m_speaker->setCue(on);
+}
+
+void CQuorvelDlg::clearSpeakerPause()
+{
+    m_pauseTimer->stop();
+    if (m_speaker->isPaused())
+        m_speaker->pauseEnd();
+    m_speaker->setCue(false);
+}
+
+bool CQuorvelDlg::speakerVisible() const
+{
+    return m_speaker->isVisible();
+}
+
+void CQuorvelDlg::showThankYou()
+{
+    m_speaker->showThankYou();
+}
+
+void CQuorvelDlg::setTotalTime(const QString& text)
+{
+    m_totalTime = text;
+    m_totalBox->setText(text);
+}
+
+void CQuorvelDlg::pauseCue()
+{
+    m_speaker->pauseStart();
+    m_pauseTimer->start(m_s.config.config().manualPauseLength);
+}
+
+void CQuorvelDlg::endPause()
+{
+    m_speaker->pauseEnd();
+}
+
+void CQuorvelDlg::channelToggled(int channel, bool on)
+{
+    m_s.driver.setChannelEnabled(channel, on);
+    m_editors[std::size_t(channel)]->setEnabled(on);
+}
+
+void CQuorvelDlg::inputChosen(int channel, int input)
+{
+    if (m_fillingInputs || m_controller.isRecording() || input < 0 ||
+        m_s.driver.inputNames().isEmpty())
+        return;
+    for (int other = 0; other < 4; ++other) {
+        if (other != channel && m_inputs[std::size_t(other)]->currentIndex() == input) {
+            m_s.prompts.message(QStringLiteral("Channel %1 has the same input!").arg(other + 1), {},
+                                IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+            m_fillingInputs = true;
+            m_inputs[std::size_t(channel)]->setCurrentIndex(m_s.driver.channelInput(channel));
+            m_fillingInputs = false;
+            return;
+        }
+    }
+    m_s.driver.setChannelInput(channel, input);
+    m_s.config.save();
+}
+
+void CQuorvelDlg::openSoundEditor(int channel)
+{
+    if (m_controller.isRecording())
+        return;
+    const QString path = m_s.driver.filePath(channel);
+    if (path.trimmed().isEmpty())
+        return;
+    QProcess::startDetached(m_s.config.config().CoolEditPath, {path});
+}
+
+void CQuorvelDlg::updateSetting()
+{
+    RecordConfig& config = m_s.config.config();
+    m_s.driver.startUp();
+    if (m_s.driver.driverLoaded() && m_s.driver.driverRate() != config.sampleRate) {
+        m_s.driver.setDriverRate(config.sampleRate);
+        if (m_s.driver.driverRate() != config.sampleRate)
+            m_s.prompts.message(QStringLiteral("SampleRate Unmatch.\nDriver: %1 Hz\nTool: %2 Hz"
+                                               "[采样率错误]")
+                                    .arg(m_s.driver.driverRate(), 0, 'f', 0)
+                                    .arg(config.sampleRate));
+    }
+    config.ASIODriverName = m_driverBox->currentText();
+    config.sampleRate = NumberText::toInt(m_rateBox->currentText());
+    config.SNB = m_snbBox->currentText();
+    config.SSB = m_bitsBox->currentText();
+    config.NCH = m_nchBox->text();
+    resetSessionView();
+    m_s.config.save();
+}
+
+void CQuorvelDlg::checkRate(const QString& suffix)
+{
+    const RecordConfig& config = m_s.config.config();
+    m_s.driver.startUp();
+    fillInputCombos();
+    if (!m_s.driver.driverLoaded() || m_s.driver.driverRate() == config.sampleRate)
+        return;
+    m_s.driver.setDriverRate(config.sampleRate);
+    if (m_s.driver.driverRate() != config.sampleRate)
+        m_s.prompts.message(QStringLiteral("SampleRate Unmatch.\nDriver: %1 Hz\nTool: %2 Hz")
+                                .arg(m_s.driver.driverRate(), 0, 'f', 0)
+                                .arg(config.sampleRate) +
+                            suffix);
+}
+
+void CQuorvelDlg::setRtl(bool rtl)
+{
+    const Qt::Alignment align = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+    for (QTextEdit* box : {m_contentBox, m_speaker->findChild<QTextEdit*>("ctl1048")}) {
+        QTextOption option = box->document()->defaultTextOption();
+        option.setAlignment(align);
+        option.setTextDirection(direction);
+        box->document()->setDefaultTextOption(option);
+        box->setPlainText(box->toPlainText());
+    }
+}
+
+void CQuorvelDlg::toggleLanguage()
+{
+    const QString path = m_s.config.paths().programFolder() + QStringLiteral("/English.txt");
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("English");
+        m_s.prompts.inform(
+            QStringLiteral("Resstart Tool to English Version【重新打开工具切换到英文版本】"));
+    } else {
+        QFile::remove(path);
+        m_s.prompts.inform(
+            QStringLiteral("Resstart Tool to Chinese Version【重新打开工具切换到中文版本】"));
+    }
+}
+
+void CQuorvelDlg::selectPrompt()
+{
+    PromptSelection selection(m_s.config.config(), m_s.prompts, m_s.config.paths().programFolder(),
+                              m_s.identity.speakerCode);
+    CPromptDlg dialog(selection, m_s.languageName, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.choice()) {
+        m_s.prompts.inform(QStringLiteral("Pormpt Selection Canceled.[放弃文本需求全取消]"));
+        return;
+    }
+    const PromptSelection::Choice& choice = *dialog.choice();
+    m_s.info.promptFile = choice.promptFile;
+    m_s.info.SES = choice.sessionId;
+    m_s.info.SCD = choice.speakerCode;
+    loadPromptFile();
+    resetSessionView();
+}
+
+void CQuorvelDlg::showAbout()
+{
+    m_s.prompts.inform(QStringLiteral("Quorvel, v%1").arg(m_s.version), QStringLiteral("Quorvel"));
+}
+
+void CQuorvelDlg::showFormat()
+{
+    const QString description = m_s.driver.formatDescription();
+    if (!description.isEmpty())
+        m_s.prompts.inform(description);
+}
+
+bool CQuorvelDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_recordInfo) {
+        showFormat();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Left ||
+            key->key() == Qt::Key_Right || key->key() == Qt::Key_Return ||
+            key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {
+            if (event->type() == QEvent::KeyPress)
+                keyPressEvent(key);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CQuorvelDlg::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+        // One take command per press: holding the key down does not repeat it.
+        if (!event->isAutoRepeat() && m_controller.recordEnabled()) {
+            m_recordButton->setFocus();
+            m_controller.record();
+        }
+        break;
+    case Qt::Key_Left:
+        if (m_previousButton->isEnabled())
+            previousUtterance();
+        break;
+    case Qt::Key_Right:
+        if (m_nextButton->isEnabled())
+            nextUtterance();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        break; // never closes the window
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void CQuorvelDlg::reject()
+{
+    // Escape and similar requests do not close the operator's window; only Exit and the close box.
+}
+
+void CQuorvelDlg::closeEvent(QCloseEvent* event)
+{
+    if (m_controller.isRecording()) {
+        event->ignore();
+        return;
+    }
+    if (m_s.driver.driverLoaded())
+        m_s.driver.unload();
+    m_speaker->hide();
+    event->accept();
+    done(QDialog::Accepted);
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "ITakeView.h"
+#include "TakeController.h"
+
+#include <QDialog>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class CClientDlg;
+class CWavemonitor;
+class ConfigModel;
+class IDriverControl;
+class ITakeCapture;
+class ITakeChecks;
+class IUserPrompts;
+class PromptScript;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QTextEdit;
+class QTimer;
+struct OnlineIdentity;
+struct RecordingInfo;
+
+// The operator's window: the channel strip, the driver and format boxes, the utterance and its
+// texts, the Record, navigation and cue buttons, and the speaker window it drives. Every control
+// has its resource id as objectName ("ctl1166", ...). GUI thread only.
+class CQuorvelDlg : public QDialog, public ITakeView
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        ConfigModel& config;
+        PromptScript& script;
+        RecordingInfo& info;
+        OnlineIdentity& identity;
+        IUserPrompts& prompts;
+        IDriverControl& driver;
+        ITakeCapture& capture;
+        ITakeChecks& checks;
+        QString languageName; // "English" or "中文"
+        QString version;      // "%u.%u.%u(%u)"
+    };
+
+    // Dialog units of the full view and their pixel size.
+    static QRect dialogRect(int left, int top, int right, int bottom);
+    // The channel rows the simplified view shows: NCH clamped to 1..4.
+    static int simplifiedRows(const QString& nch);
+
+    explicit CQuorvelDlg(Services services, QWidget* parent = nullptr);
+    ~CQuorvelDlg() override;
+
+    // Runs the start-up of the window; false when no audio driver is installed (the caller then
+    // ends the program with exit code 0).
+    bool initialise();
+
+    void loadPromptFile();
+    void resetSessionView();
+    void selectUtterance(int index);
+    void previousUtterance();
+    void applyViewMode(int mode);
+    int viewMode() const { return m_viewMode; }
+    void updateSetting();
+    void refreshChannelWaveforms();
+    // The rate check after a dialog changed the configuration; unmatched texts end with suffix.
+    void checkRate(const QString& suffix);
+    void toggleLanguage();
+    // "Prompt!": the operator picks a prompt file, which becomes the session.
+    void selectPrompt();
+
+    TakeController& controller() { return m_controller; }
+    CClientDlg& speakerWindow() { return *m_speaker; }
+    CWavemonitor* waveform(int channel) { return m_waves[std::size_t(channel)]; }
+    QString languageName() const { return m_s.languageName; }
+
+    // ITakeView
+    Switches switches() const override;
+    void setRecordButton(const QString& caption, bool enabled) override;
+    void setNavigationEnabled(bool enabled) override;
+    void prepareWaveforms(const std::array<bool, 4>& channels) override;
+    void setRecordingTick(bool running) override;
+    void setSpeakerCue(bool on) override;
+    void clearSpeakerPause() override;
+    bool speakerVisible() const override;
+    void showThankYou() override;
+    void refreshWaveforms() override { refreshChannelWaveforms(); }
+    void setTotalTime(const QString& text) override;
+    void nextUtterance() override;
+    void showMembers() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    QString tr2(const char* english, const char* chinese) const;
+    void buildControls();
+    void buildMenu();
+    void recordingTick();
+    void pauseCue();
+    void endPause();
+    void channelToggled(int channel, bool on);
+    void inputChosen(int channel, int input);
+    void openSoundEditor(int channel);
+    void fillInputCombos();
+    void setRtl(bool rtl);
+    void showAbout();
+    void showFormat();
+    QString channelWavePath(int channel) const;
+    QString speakerStatus() const;
+
+    Services m_s;
+    TakeController m_controller;
+    std::unique_ptr<CClientDlg> m_speaker;
+    int m_viewMode = 0;
+    QString m_elapsed = QStringLiteral("00:00:00");
+    QString m_totalTime = QStringLiteral("00:00:00");
+    bool m_fillingInputs = false;
+
+    QMenuBar* m_menu = nullptr;
+    QWidget* m_body = nullptr;
+    int m_upDownValue = 0;
+    QStatusBar* m_status = nullptr;
+    QLabel* m_statusPanes[3] = {};
+    QTimer* m_tick = nullptr;
+    QTimer* m_pauseTimer = nullptr;
+    std::array<QCheckBox*, 4> m_channelBoxes{};
+    std::array<QComboBox*, 4> m_inputs{};
+    std::array<QPushButton*, 4> m_editors{};
+    std::array<CWavemonitor*, 4> m_waves{};
+    QLineEdit* m_elapsedBox = nullptr;
+    QLineEdit* m_positionBox = nullptr;
+    QLineEdit* m_totalBox = nullptr;
+    QWidget* m_recordInfo = nullptr;
+    QComboBox* m_driverBox = nullptr;
+    QComboBox* m_rateBox = nullptr;
+    QComboBox* m_bitsBox = nullptr;
+    QComboBox* m_snbBox = nullptr;
+    QLineEdit* m_sbfBox = nullptr;
+    QLineEdit* m_nchBox = nullptr;
+    QCheckBox* m_vadBox = nullptr;
+    QPushButton* m_updateButton = nullptr;
+    QComboBox* m_utteranceBox = nullptr;
+    QLineEdit* m_speakerBox = nullptr;
+    QLineEdit* m_sessionBox = nullptr;
+    QPlainTextEdit* m_promptBox = nullptr;
+    QTextEdit* m_contentBox = nullptr;
+    QComboBox* m_errorBox = nullptr;
+    QPushButton* m_tryButton = nullptr;
+    QPushButton* m_subWindowButton = nullptr;
+    QSpinBox* m_upDown = nullptr;
+    QPushButton* m_previousButton = nullptr;
+    QPushButton* m_recordButton = nullptr;
+    QPushButton* m_nextButton = nullptr;
+    QPushButton* m_cueButton = nullptr;
+    QPushButton* m_pauseButton = nullptr;
+    QCheckBox* m_autoNextBox = nullptr;
+    QCheckBox* m_drawWaveBox = nullptr;
+    QCheckBox* m_qualityBox = nullptr;
+    QCheckBox* m_simpleCheckBox = nullptr;
+    QCheckBox* m_rtlBox = nullptr;
+    QList<QWidget*> m_fullOnly; // everything the simplified view hides
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+class CASIOBuffer;
+class CASIOBufferQueue;
+struct CaptureState;
+
+// The writer thread of one take: takes captured buffers from the queue, converts each channel to
+// the recording format, feeds the waveform displays and writes the channel files, until the take
+// has stopped recording and the queue is empty. start and join run on the GUI thread; process
+// runs on the writer thread (or the caller's, in benchmarks).
+class CaptureWriter
+{
+public:
+    CaptureWriter(CASIOBufferQueue& queue, CaptureState& state);
+    ~CaptureWriter();
+    CaptureWriter(const CaptureWriter&) = delete;
+    CaptureWriter& operator=(const CaptureWriter&) = delete;
+
+    // channels: the channels enabled when the take started.
+    void start(const std::array<bool, 4>& channels);
+    // Waits until the thread has written its last buffer.
+    void join();
+
+    void process(const CASIOBuffer& buffer);
+
+private:
+    void run();
+
+    CASIOBufferQueue& m_queue;
+    CaptureState& m_state;
+    std::array<bool, 4> m_channels{};
+    std::vector<uint8_t> m_scratch;
+    std::thread m_thread;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Converts one channel block from the driver's sample type to the recording format. Pure; called
+// on the writer thread (and in tests) with a scratch buffer the caller owns.
+class SampleConverter
+{
+public:
+    struct Block
+    {
+        const uint8_t* file = nullptr; // bytes for the channel file
+        int fileBytes = 0;
+        const uint8_t* wave = nullptr; // bytes for the waveform display
+        int waveBytes = 0;
+        int width = 0; // bytes per sample written, to count samples
+    };
+
+    // Nothing for types that are not recorded (DSD, unknown) and for F_UNSUPPORT. Converted
+    // blocks point into scratch (grown when too small), unchanged ones into data. Float input at
+    // or beyond full scale saturates.
+    static std::optional<Block> convert(int asioType, int code, const uint8_t* data, int bytes,
+                                        std::vector<uint8_t>& scratch);
+};

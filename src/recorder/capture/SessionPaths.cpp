@@ -1,0 +1,12 @@
+#include "SessionPaths.h"
+
+QString SessionPaths::channelFolder(const QString& sessionFolder, int channel)
+{
+    return sessionFolder + QStringLiteral("/c%1").arg(channel);
+}
+
+const QStringList& SessionPaths::resultSuffixes()
+{
+    static const QStringList suffixes{".snr", ".clp", ".spl", ".vad1", ".vad2"};
+    return suffixes;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "IDriverControl.h"
+
+#include <array>
+
+// A driver stand-in for window tests: six inputs, 48 kHz, 16-bit.
+class FakeDriver : public IDriverControl
+{
+public:
+    QStringList names{"Quorvel Virtual Driver"};
+    bool loaded = false;
+    std::array<int, 4> inputs{0, 1, 2, 3};
+    std::array<bool, 4> enabled{};
+
+    QStringList driverNames() const override { return names; }
+    void startUp() override { loaded = !names.isEmpty(); }
+    bool driverLoaded() const override { return loaded; }
+    double driverRate() const override { return 48000; }
+    void setDriverRate(int) override {}
+    void unload() override { loaded = false; }
+    QStringList inputNames() const override { return {"I:1", "I:2", "I:3", "I:4", "I:5", "I:6"}; }
+    int channelInput(int channel) const override { return inputs[std::size_t(channel)]; }
+    void setChannelInput(int channel, int input) override { inputs[std::size_t(channel)] = input; }
+    bool channelEnabled(int channel) const override { return enabled[std::size_t(channel)]; }
+    void setChannelEnabled(int channel, bool on) override { enabled[std::size_t(channel)] = on; }
+    int bitsPerSample() const override { return 16; }
+    int largestValue() const override { return 32767; }
+    QString formatDescription() const override { return {}; }
+    QString filePath(int) const override { return {}; }
+};

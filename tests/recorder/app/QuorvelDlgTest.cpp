@@ -1,0 +1,173 @@
+#include "ClientDlg.h"
+#include "ConfigModel.h"
+#include "FakeDriver.h"
+#include "OnlineIdentity.h"
+#include "PromptScript.h"
+#include "QuorvelDlg.h"
+#include "RecordingInfo.h"
+#include "RecordingPrompts.h"
+#include "TakeFakes.h"
+#include "TestHome.h"
+#include "Wavemonitor.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class QuorvelDlgTest : public TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        model.start();
+        model.config().NCH = "2";
+        model.config().headSilence = 0;
+        model.config().tailSilence = 0;
+        QFile prompt(file("prmt0123.txt"));
+        ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
+        prompt.write("A01;x;y;P1;C1\nA02;x;y;P2;C2\nA03;x;y;P3;C3\n");
+        prompt.close();
+        info.SCD = "S01";
+        info.SES = "0123";
+        info.promptFile = file("prmt0123.txt");
+    }
+    template <typename T> T* control(const char* id) { return dlg.findChild<T*>(id); }
+
+    ConfigModel model{ConfigVariant::Recorder, Deployment{}, folder()};
+    PromptScript script;
+    RecordingInfo info;
+    OnlineIdentity identity;
+    RecordingPrompts prompts;
+    FakeDriver driver;
+    FakeCapture capture;
+    FakeChecks checks;
+    CQuorvelDlg dlg{{model, script, info, identity, prompts, driver, capture, checks,
+                     QStringLiteral("English"), QStringLiteral("0.1.0(0)")}};
+};
+
+TEST_F(QuorvelDlgTest, SpaceRecordsFromAnyControlAndKeysNeverClose)
+{
+    ASSERT_TRUE(dlg.initialise());
+    dlg.show();
+    auto* prompt = control<QWidget>("ctl1046");
+    prompt->setFocus();
+    QTest::keyClick(prompt, Qt::Key_Space);
+    EXPECT_TRUE(dlg.controller().isRecording());
+    EXPECT_EQ(control<QPushButton>("ctl1166")->text(), "Stop(&R)");
+    EXPECT_FALSE(control<QPushButton>("ctl1168")->isEnabled());
+    QTest::keyClick(control<QWidget>("ctl1166"), Qt::Key_Space);
+    EXPECT_FALSE(dlg.controller().isRecording());
+    EXPECT_EQ(script.currentId(), "A02"); // accepted, AutoNext
+    EXPECT_EQ(control<QLineEdit>("ctl1181")->text(), "2/3");
+
+    QTest::keyClick(prompt, Qt::Key_Right);
+    EXPECT_EQ(script.currentId(), "A03");
+    QTest::keyClick(prompt, Qt::Key_Left);
+    EXPECT_EQ(script.currentId(), "A02");
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(&dlg, key);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+}
+
+TEST_F(QuorvelDlgTest, NoPromptListMeansNoTake)
+{
+    info.promptFile.clear();
+    ASSERT_TRUE(dlg.initialise());
+    QTest::keyClick(control<QWidget>("ctl1046"), Qt::Key_Space);
+    EXPECT_FALSE(dlg.controller().isRecording());
+    EXPECT_FALSE(control<QPushButton>("ctl1166")->isEnabled());
+}
+
+TEST_F(QuorvelDlgTest, NoDriverInstalledEndsTheStart)
+{
+    driver.names.clear();
+    EXPECT_FALSE(dlg.initialise());
+    EXPECT_EQ(prompts.texts(), QStringList{"Please install ASIO Driver."});
+}
+
+TEST_F(QuorvelDlgTest, DuplicateInputIsRefused)
+{
+    ASSERT_TRUE(dlg.initialise());
+    control<QComboBox>("ctl1031")->setCurrentIndex(0); // channel 3 asks for channel 1's input
+    EXPECT_EQ(prompts.texts(), QStringList{"Channel 1 has the same input!"});
+    EXPECT_EQ(driver.inputs[2], 2);
+    EXPECT_EQ(control<QComboBox>("ctl1031")->currentIndex(), 2);
+    control<QComboBox>("ctl1031")->setCurrentIndex(3);
+    EXPECT_EQ(prompts.texts().last(), "Channel 4 has the same input!");
+    control<QComboBox>("ctl1031")->setCurrentIndex(5);
+    EXPECT_EQ(driver.inputs[2], 5);
+    EXPECT_EQ(prompts.texts().size(), 2);
+}
+
+TEST_F(QuorvelDlgTest, SimplifiedViewShowsTheConfiguredRows)
+{
+    struct Case
+    {
+        const char* nch;
+        int rows;
+    };
+    for (const Case c : {Case{"6", 4}, Case{"0", 1}, Case{"2", 2}}) {
+        SCOPED_TRACE(c.nch);
+        model.config().NCH = c.nch;
+        dlg.applyViewMode(1);
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_EQ(!dlg.waveform(ch)->isHidden(), ch < c.rows) << ch;
+        EXPECT_TRUE(control<QWidget>("ctl1046")->isHidden());
+        EXPECT_FALSE(dlg.waveform(0)->fullView());
+    }
+    dlg.applyViewMode(0);
+    EXPECT_FALSE(control<QWidget>("ctl1046")->isHidden());
+    EXPECT_TRUE(control<QWidget>("ctl1000")->isHidden());
+    EXPECT_EQ(model.config().showMode, 0);
+}
+
+TEST_F(QuorvelDlgTest, HeadSilenceTurnsTheSpeakerCueOn)
+{
+    model.config().headSilence = 200;
+    ASSERT_TRUE(dlg.initialise());
+    dlg.controller().record();
+    EXPECT_FALSE(dlg.speakerWindow().isCueOn());
+    QTest::qWait(450);
+    EXPECT_TRUE(dlg.speakerWindow().isCueOn());
+    dlg.controller().cue();
+    QTest::qWait(150);
+    EXPECT_EQ(dlg.waveform(0)->markers().size(), 1);
+    dlg.controller().record();
+    EXPECT_FALSE(dlg.speakerWindow().isCueOn());
+}
+
+TEST_F(QuorvelDlgTest, PromptSelectionStartsTheSessionOrSaysItWasCancelled)
+{
+    info = RecordingInfo{};
+    QDir().mkpath(folder() + "/corpus");
+    QFile::copy(file("prmt0123.txt"), folder() + "/corpus/prmt0042B.txt");
+    ASSERT_TRUE(dlg.initialise());
+    const auto answer = [](bool choose) {
+        QTimer::singleShot(0, [choose] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (!choose) {
+                dialog->reject();
+                return;
+            }
+            dialog->findChild<QListWidget*>("ctl1220")->setCurrentRow(0);
+            dialog->accept();
+        });
+    };
+    answer(false);
+    dlg.selectPrompt();
+    EXPECT_EQ(prompts.texts(), QStringList{"Pormpt Selection Canceled.[放弃文本需求全取消]"});
+    answer(true);
+    dlg.selectPrompt();
+    EXPECT_EQ(info.SES, "0042B");
+    EXPECT_EQ(info.SCD, "0042");
+    EXPECT_EQ(script.count(), 3);
+    EXPECT_TRUE(control<QPushButton>("ctl1166")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>("ctl1180")->text(), "0042B");
+}

@@ -1,0 +1,114 @@
+#include "CaptureService.h"
+#include "ConfigModel.h"
+#include "LineFile.h"
+#include "OnlineIdentity.h"
+#include "PromptScript.h"
+#include "QualityService.h"
+#include "QuorvelDlg.h"
+#include "RecordingInfo.h"
+#include "RecordingPrompts.h"
+#include "TestHome.h"
+#include "Wavemonitor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+// A whole session through the real capture, the virtual driver and the real checks: three
+// utterances recorded with Space, the second one first stopped too early, rejected and redone.
+class RecorderEndToEndTest : public TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("QUORVEL_VIRTUAL_DRIVER", "1");
+        QStringList conf(53);
+        conf[4] = "Quorvel Virtual Driver";
+        conf[7] = "16000";
+        conf[32] = "2";
+        QDir().mkpath(folder() + "/testSetting");
+        ASSERT_TRUE(LineFile::write(folder() + "/testSetting/conf.txt", conf));
+        QDir().mkpath(folder() + "/corpus");
+        QFile prompt(folder() + "/corpus/prmt0001A.txt");
+        ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
+        prompt.write("A01;x;y;请朗读：;今天天气很好。\nA02;x;y;Please read:;Call home.\n"
+                     "A03;x;y;请朗读：;关闭车窗。\n");
+    }
+    QString session() const { return folder() + "/VEHIC1ZH/BLOCK00/SES0001A"; }
+    void press(QWidget* target) { QTest::keyClick(target, Qt::Key_Space); }
+};
+
+TEST_F(RecorderEndToEndTest, RecordsAWholeSession)
+{
+    ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
+    model.start();
+    PromptScript script;
+    RecordingInfo info{"0001", "0001A", "", "", "", "", {}, "", folder() + "/corpus/prmt0001A.txt"};
+    OnlineIdentity identity;
+    identity.publicAddress = "127.0.0.1";
+    RecordingPrompts prompts;
+    CaptureService capture(model.config(), prompts);
+    QualityService checks(model.config(), {folder()});
+    CQuorvelDlg dlg(
+        {model, script, info, identity, prompts, capture, capture, checks, "English", "0.1.0(0)"});
+    capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});
+    ASSERT_TRUE(dlg.initialise());
+    ASSERT_TRUE(capture.driverLoaded()) << prompts.texts().join('|').toStdString();
+    dlg.show();
+    QWidget* content = dlg.findChild<QWidget*>("ctl1047");
+
+    const auto take = [&](int ms) {
+        press(content);
+        ASSERT_TRUE(dlg.controller().isRecording());
+        QTest::qWait(ms);
+        press(content);
+        ASSERT_FALSE(dlg.controller().isRecording());
+    };
+    take(2600);
+    EXPECT_EQ(script.currentId(), "A02");
+    take(100); // stopped before the speaker could speak
+    EXPECT_EQ(script.currentId(), "A02");
+    take(2600);
+    take(2600);
+
+    const QStringList texts = prompts.texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[0].startsWith("The result is not accepted! Please redo.[请重录]\n"));
+    EXPECT_TRUE(texts[0].contains("TooShort")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith("All utterances recorded, do you want finish this session?"));
+    EXPECT_EQ(texts[2], "This session is finished[这个session录制结束]");
+
+    for (const char* id : {"A01", "A02", "A03"}) {
+        SCOPED_TRACE(id);
+        const QString wave = QStringLiteral("V10001A%1.wav").arg(QLatin1String(id));
+        for (const char* ch : {"/c0/", "/c1/"}) {
+            QFile f(session() + ch + wave);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_GT(f.size(), 44 + 2 * 16000 * 2); // more than two seconds of 16-bit audio
+            EXPECT_EQ(f.read(4), "RIFF");
+            for (const char* suffix : {".snr", ".clp", ".spl", ".vad1", ".vad2", ".log"})
+                EXPECT_TRUE(QFile::exists(f.fileName() + suffix)) << suffix;
+        }
+        EXPECT_FALSE(QFile::exists(session() + "/c2/" + wave));
+        const QStringList label =
+            *LineFile::read(session() + QStringLiteral("/V10001A%1.ZHV").arg(QLatin1String(id)));
+        ASSERT_EQ(label.size(), 45);
+        EXPECT_EQ(label[4], QStringLiteral("SRC: V10001A%1.ZHV").arg(QLatin1String(id)));
+        EXPECT_EQ(label[5], "DIR: \\VEHIC1ZH\\BLOCK00\\SES0001A");
+        EXPECT_EQ(label[14], "SAM: 16000");
+        EXPECT_EQ(label[19], "NCH: 2");
+        const int end = label[8].mid(5).toInt();
+        EXPECT_GT(end, 2 * 16000);
+        EXPECT_LT(end, 5 * 16000);
+        const QStringList info = *LineFile::read(
+            session() + QStringLiteral("/Web_0001A_%1.info").arg(QLatin1String(id)));
+        EXPECT_EQ(info[0], "WebSpeakerId: (Offline Mode)");
+        EXPECT_EQ(info[7], "PublicIP: 127.0.0.1");
+    }
+    const QStringList errors = *LineFile::read(session() + "/errorList.txt");
+    EXPECT_EQ(errors[1], "[A02]\t<No error>\tReq:Please read:\tAns:Call home.");
+    EXPECT_TRUE(QFile::exists(session() + "/prmt0001A.txt"));
+    EXPECT_TRUE(QFile::exists(folder() + "/record/prmt0001A.txt"));
+    EXPECT_FALSE(QFile::exists(folder() + "/corpus/prmt0001A.txt"));
+    EXPECT_GT(dlg.waveform(0)->peaks().size(), 1000);
+}
