@@ -1,6 +1,5 @@
 #include "VadCheck.h"
 
-#include "LineFile.h"
 #include "RecordConfig.h"
 
 #include <QFile>
@@ -8,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 VadCheck::VadCheck(const RecordConfig& parameters, QStringList searchFolders)
     : m_parameters(parameters), m_searchFolders(std::move(searchFolders))
@@ -43,8 +43,19 @@ bool VadCheck::checkSegmentation(const QString& wavePath, QString& message) cons
         return false;
     process.waitForFinished(-1);
 
-    const auto lines = LineFile::read(segmentFile);
-    return judge(lines ? parseSegments(lines->join(u'\n')) : Segments{}, message);
+    return judge(readSegments(segmentFile), message);
+}
+
+VadCheck::Segments VadCheck::readSegments(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(kMaxSegmentFile);
+    // UTF-8 unless a byte-order mark names another encoding; the decoder drops the mark.
+    QStringDecoder decoder(
+        QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));
+    return parseSegments(decoder(bytes));
 }
 
 VadCheck::Segments VadCheck::parseSegments(const QString& text)

@@ -4,6 +4,7 @@
 #include "VadCheck.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 TEST(VadCheckTest, GapAndPartRules)
 {
@@ -49,6 +50,36 @@ TEST(VadCheckTest, ParsesUntilARecordIsNotTwoNumbers)
     EXPECT_EQ(VadCheck::parseSegments("0.5\t1.25\n2\t3\r\n4\tx\n5\t6\n"),
               (VadCheck::Segments{{0.5f, 1.25f}, {2.0f, 3.0f}}));
     EXPECT_TRUE(VadCheck::parseSegments("").empty());
+}
+
+class VadCheckFileTest : public TempFolderTest
+{
+};
+
+TEST_F(VadCheckFileTest, ReadsTheEncodingItsMarkNames)
+{
+    const QString text = "0.5\t1.25\r\n2\t3\r\n";
+    const VadCheck::Segments expected{{0.5f, 1.25f}, {2.0f, 3.0f}};
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16LE", QByteArray("\xFF\xFE", 2) + LineFile::encodeText(text)},
+        {"UTF-16BE",
+         QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom).encode(text)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(file("x.wav.vad.2"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(VadCheck::readSegments(f.fileName()), expected);
+    }
+    EXPECT_TRUE(VadCheck::readSegments(file("missing.vad.2")).empty());
 }
 
 class VadCheckToolTest : public TempFolderTest
