@@ -13,4 +13,8 @@ public:
     {
         return std::nullopt;
     }
+    std::optional<QString> chooseOpenFile(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
 };

@@ -25,8 +25,13 @@ public:
 
     Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
     std::optional<QString> inputText(const QString& prompt, const QString& initial) override;
-    // Folder pickers are answered from the same script as input boxes.
+    // Pickers are answered from the same script as input boxes.
     std::optional<QString> chooseFolder(const QString& title, const QString& start) override
+    {
+        return inputText(title, start);
+    }
+    std::optional<QString> chooseOpenFile(const QString& title, const QString& start,
+                                          const QString&) override
     {
         return inputText(title, start);
     }

@@ -42,6 +42,9 @@ public:
 
     // A folder picker starting at start; nothing on Cancel.
     virtual std::optional<QString> chooseFolder(const QString& title, const QString& start) = 0;
+    // A file picker for an existing file; filter as Qt writes it ("Programs (*.exe);;All (*)").
+    virtual std::optional<QString> chooseOpenFile(const QString& title, const QString& start,
+                                                  const QString& filter) = 0;
 
     void inform(const QString& text, const QString& title = {})
     {

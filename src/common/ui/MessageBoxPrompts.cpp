@@ -67,3 +67,12 @@ std::optional<QString> MessageBoxPrompts::chooseFolder(const QString& title, con
         return std::nullopt;
     return folder;
 }
+
+std::optional<QString> MessageBoxPrompts::chooseOpenFile(const QString& title, const QString& start,
+                                                         const QString& filter)
+{
+    const QString file = QFileDialog::getOpenFileName(m_parent, title, start, filter);
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}

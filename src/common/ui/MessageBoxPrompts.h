@@ -15,6 +15,8 @@ public:
     Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
     std::optional<QString> inputText(const QString& prompt, const QString& initial) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
+    std::optional<QString> chooseOpenFile(const QString& title, const QString& start,
+                                          const QString& filter) override;
 
 private:
     QWidget* m_parent;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 CQuorvelApp::CQuorvelApp(QString programFolder) : m_programFolder(std::move(programFolder)) {}
 
@@ -70,6 +71,9 @@ int CQuorvelApp::run()
     if (!dlg.initialise())
         return 0;
     dlg.show();
+    // For start-up measurements: the program ends as soon as the window is up.
+    if (qEnvironmentVariableIsSet("QUORVEL_QUIT_AFTER_SHOW"))
+        QTimer::singleShot(0, &dlg, [&dlg] { dlg.done(QDialog::Accepted); });
     dlg.exec();
     return 0;
 }

@@ -231,6 +231,9 @@ void CQuorvelDlg::buildControls()
     m_fullOnly.append(m_errorBox);
     m_errorBox->addItems({QStringLiteral("No Error"), QStringLiteral("Typos"),
                           QStringLiteral("Sensitive/Negative Words"), QStringLiteral("Others")});
+    // The operator's choice becomes the utterance's error class in errorList.txt.
+    connect(m_errorBox, &QComboBox::textActivated, this,
+            [this](const QString& text) { m_s.script.setErrorClass(text); });
 
     label(tr2("Prompt:", "提示信息:"), {6, 198, 46, 208});
     m_promptBox = new QPlainTextEdit(m_body);
@@ -466,20 +469,14 @@ void CQuorvelDlg::selectUtterance(int index)
     showMembers();
 }
 
-void CQuorvelDlg::previousUtterance()
+void CQuorvelDlg::moveUtterance(int step)
 {
     if (m_s.script.count() == 0)
         return;
-    m_s.script.previous(m_s.script.errorClasses().value(m_s.script.currentIndex()));
-    m_utteranceBox->setCurrentIndex(m_s.script.currentIndex());
-    selectUtterance(m_s.script.currentIndex());
-}
-
-void CQuorvelDlg::nextUtterance()
-{
-    if (m_s.script.count() == 0)
-        return;
-    m_s.script.next(m_s.script.errorClasses().value(m_s.script.currentIndex()));
+    if (step < 0)
+        m_s.script.previous();
+    else
+        m_s.script.next();
     m_utteranceBox->setCurrentIndex(m_s.script.currentIndex());
     selectUtterance(m_s.script.currentIndex());
 }
@@ -490,6 +487,9 @@ void CQuorvelDlg::showMembers()
     m_promptBox->setPlainText(m_s.script.currentPrompt());
     m_contentBox->setPlainText(m_s.script.currentContent());
     m_positionBox->setText(m_s.script.position());
+    const QString errorClass = m_s.script.errorClasses().value(m_s.script.currentIndex());
+    const int errorIndex = m_errorBox->findText(errorClass, Qt::MatchFixedString);
+    m_errorBox->setCurrentIndex(std::max(0, errorIndex));
     m_elapsedBox->setText(m_elapsed);
     m_totalBox->setText(m_totalTime);
     m_speakerBox->setText(m_s.info.SCD);

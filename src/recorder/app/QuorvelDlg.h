@@ -69,7 +69,7 @@ public:
     void loadPromptFile();
     void resetSessionView();
     void selectUtterance(int index);
-    void previousUtterance();
+    void previousUtterance() { moveUtterance(-1); }
     void applyViewMode(int mode);
     int viewMode() const { return m_viewMode; }
     void updateSetting();
@@ -97,7 +97,7 @@ public:
     void showThankYou() override;
     void refreshWaveforms() override { refreshChannelWaveforms(); }
     void setTotalTime(const QString& text) override;
-    void nextUtterance() override;
+    void nextUtterance() override { moveUtterance(1); }
     void showMembers() override;
 
 protected:
@@ -110,6 +110,7 @@ private:
     QString tr2(const char* english, const char* chinese) const;
     void buildControls();
     void buildMenu();
+    void moveUtterance(int step);
     void recordingTick();
     void pauseCue();
     void endPause();

@@ -21,7 +21,7 @@ bool PromptScript::load(const QString& path)
     m_errorClasses.clear();
     m_current = 0;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
     QByteArray bytes = file.read(LineFile::kMaxReadBytes);
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -46,26 +46,10 @@ void PromptScript::select(int index)
     m_current = std::clamp(index, 0, count() - 1);
 }
 
-void PromptScript::storeErrorClass(const QString& errorClass)
+void PromptScript::setErrorClass(const QString& errorClass)
 {
     if (m_current >= 0 && m_current < count())
         m_errorClasses[m_current] = errorClass;
-}
-
-void PromptScript::previous(const QString& currentErrorClass)
-{
-    if (count() == 0)
-        return;
-    storeErrorClass(currentErrorClass);
-    select(m_current - 1);
-}
-
-void PromptScript::next(const QString& currentErrorClass)
-{
-    if (count() == 0)
-        return;
-    storeErrorClass(currentErrorClass);
-    select(m_current + 1);
 }
 
 QString PromptScript::position() const

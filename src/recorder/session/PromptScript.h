@@ -28,9 +28,11 @@ public:
     int currentIndex() const { return m_current; }
     // Clamps to the list; no effect on an empty list.
     void select(int index);
-    // Stores the current error class, then moves one back or on (staying on the last).
-    void previous(const QString& currentErrorClass);
-    void next(const QString& currentErrorClass);
+    // Moves one back or on, staying on the first or the last.
+    void previous() { select(m_current - 1); }
+    void next() { select(m_current + 1); }
+    // The operator's error class for the current utterance (written to errorList.txt).
+    void setErrorClass(const QString& errorClass);
     bool canGoPrevious() const { return m_current >= 1; }
     bool canGoNext() const { return m_current < count() - 1; }
 
@@ -49,8 +51,6 @@ public:
     QString missingUtterances(const QString& channel0Folder, const QString& sessionId) const;
 
 private:
-    void storeErrorClass(const QString& errorClass);
-
     QStringList m_ids;
     QStringList m_prompts;
     QStringList m_contents;

@@ -1,6 +1,7 @@
 #include "ClientDlg.h"
 #include "ConfigModel.h"
 #include "FakeDriver.h"
+#include "LineFile.h"
 #include "OnlineIdentity.h"
 #include "PromptScript.h"
 #include "QuorvelDlg.h"
@@ -170,4 +171,18 @@ TEST_F(QuorvelDlgTest, PromptSelectionStartsTheSessionOrSaysItWasCancelled)
     EXPECT_EQ(script.count(), 3);
     EXPECT_TRUE(control<QPushButton>("ctl1166")->isEnabled());
     EXPECT_EQ(control<QLineEdit>("ctl1180")->text(), "0042B");
+}
+
+TEST_F(QuorvelDlgTest, ErrorClassChoiceReachesTheErrorList)
+{
+    ASSERT_TRUE(dlg.initialise());
+    auto* errors = control<QComboBox>("ctl1105");
+    errors->setCurrentIndex(1);
+    emit errors->textActivated(errors->currentText());
+    dlg.controller().record();
+    dlg.controller().record();
+    const auto lines = LineFile::read(folder() + "/VEHIC1ZH/BLOCK01/SES0123/errorList.txt");
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->value(0), "[A01]\t<Typos>\tReq:P1\tAns:C1");
+    EXPECT_EQ(errors->currentIndex(), 0); // A02, still "No error"
 }

@@ -55,6 +55,9 @@ TEST_F(ScreenshotTest, MainAndSpeakerWindows)
         const QString tag = language == u"English" ? QStringLiteral("en") : QStringLiteral("zh");
         dlg.show();
         save(dlg, "main-full-" + tag);
+        dlg.controller().record();
+        save(dlg, "main-recording-" + tag);
+        dlg.controller().record();
         dlg.applyViewMode(1);
         save(dlg, "main-simplified-" + tag);
         dlg.speakerWindow().resize(600, 400);

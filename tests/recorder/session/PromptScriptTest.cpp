@@ -50,19 +50,22 @@ TEST_F(PromptScriptFile, LoadsAndNavigates)
     EXPECT_EQ(script.errorClasses(), QStringList(3, "No error"));
     EXPECT_FALSE(script.canGoPrevious());
 
-    script.next("Typos");
-    script.next("No error");
+    script.setErrorClass("Typos");
+    script.next();
+    script.next();
     EXPECT_EQ(script.position(), "3/3");
     EXPECT_FALSE(script.canGoNext());
-    script.next("Others");
+    script.next();
     EXPECT_EQ(script.currentIndex(), 2);
+    script.setErrorClass("Others");
     EXPECT_EQ(script.errorClasses(), (QStringList{"Typos", "No error", "Others"}));
-    script.previous("Others");
+    script.previous();
     EXPECT_EQ(script.currentId(), "A02");
 
     EXPECT_FALSE(script.load(file("missing.txt")));
     EXPECT_EQ(script.count(), 0);
-    script.next("x");
+    script.next();
+    script.setErrorClass("x");
     script.select(5);
     EXPECT_EQ(script.currentIndex(), 0);
     EXPECT_EQ(script.currentId(), "");
