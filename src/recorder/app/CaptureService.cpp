@@ -80,3 +80,9 @@ void CaptureService::prepare(const QString& sessionFolder, const QString& waveNa
 {
     m_take.prepare(sessionFolder, waveName, drawWave);
 }
+
+void CaptureService::takeProcessed()
+{
+    if (m_state.driverLoaded)
+        asioDriverInfo.stopped = 1;
+}

@@ -50,6 +50,7 @@ public:
     std::array<bool, 4> channels() const override { return m_take.channels(); }
     int64_t samplesPerChannel() const override { return m_take.samplesPerChannel(); }
     int droppedBuffers() const override { return m_take.droppedBuffers(); }
+    void takeProcessed() override;
 
 private:
     RecordConfig& m_config;

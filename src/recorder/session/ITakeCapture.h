@@ -28,4 +28,6 @@ public:
     virtual int64_t samplesPerChannel() const = 0;
     // Buffers the device could not deliver during the take.
     virtual int droppedBuffers() const = 0;
+    // Tells the driver library that the take has been checked and written.
+    virtual void takeProcessed() = 0;
 };

@@ -157,6 +157,7 @@ void TakeController::stop()
                                 verdict,
                             {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
     }
+    m_s.capture.takeProcessed();
     m_s.view.setNavigationEnabled(true);
     m_s.view.setRecordButton(kRecordCaption, false);
     m_s.view.showMembers();

@@ -26,6 +26,7 @@ protected:
         conf[4] = "Quorvel Virtual Driver";
         conf[7] = "16000";
         conf[32] = "2";
+        conf[37] = "1000"; // minLength: an early stop is far too short, a full take is not
         QDir().mkpath(folder() + "/testSetting");
         ASSERT_TRUE(LineFile::write(folder() + "/testSetting/conf.txt", conf));
         QDir().mkpath(folder() + "/corpus");

@@ -108,6 +108,7 @@ TEST_F(TakeControllerTest, AcceptedTakeWritesItsFilesAndMovesOn)
     EXPECT_EQ(capture.wave, "V10123A01.wav");
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(checks.spans, 2);
+    EXPECT_EQ(capture.processed, 1);
     EXPECT_TRUE(view.events.contains("next"));
     EXPECT_EQ(view.events.last(), "Record(&R)+");
 

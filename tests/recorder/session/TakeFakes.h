@@ -22,6 +22,7 @@ public:
     QString wave;
     std::vector<uint32_t> markers;
     int takes = 0;
+    int processed = 0;
 
     bool driverLoaded() const override { return loaded; }
     void prepare(const QString& sessionFolder, const QString& waveName, bool) override
@@ -51,6 +52,7 @@ public:
     }
     int64_t samplesPerChannel() const override { return 48000; }
     int droppedBuffers() const override { return dropped; }
+    void takeProcessed() override { ++processed; }
 };
 
 class FakeChecks : public ITakeChecks
