@@ -116,6 +116,10 @@ int QualityCheck::run(const QStringList& arguments)
         err << "quorvel-cli: no such folder: " << home << '\n';
         return kUsage;
     }
+    // Loading the configuration makes the program folder current: resolve the files first.
+    QStringList paths;
+    for (const QString& f : files)
+        paths.append(QFileInfo(f).absoluteFilePath());
     ConfigModel model(ConfigVariant::Recorder, Deployment::fromEnvironment(),
                       QDir::cleanPath(homeInfo.absoluteFilePath()), true);
     model.start();
@@ -127,7 +131,8 @@ int QualityCheck::run(const QStringList& arguments)
     bool allAccepted = true;
     const bool progress = files.size() > kProgressFrom;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const Outcome outcome = check.checkFile(files[i], range);
+        Outcome outcome = check.checkFile(paths[i], range);
+        outcome.json.insert("file", files[i]);
         allAccepted = allAccepted && outcome.accepted;
         if (json)
             results.append(outcome.json);

@@ -3,6 +3,9 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
 class ConfigModel;
 
 // "check": runs on each channel file what the recorder runs after a take (verdict, speech

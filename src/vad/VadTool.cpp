@@ -28,11 +28,13 @@ QString VadTool::help()
                "in seconds separated by a tab.\n"
                "MODE 0 to 3: 0 calls the most frames voiced, 3 the fewest.\n"
                "Frames of 10 ms are classified at 8, 16, 32 or 48 kHz (other rates are converted\n"
-               "to 16 kHz first). Smoothing: pauses of at most %1 ms between voiced frames count\n"
+               "to 16 kHz first). The first %3 ms count as not voiced while the detector's noise\n"
+               "model settles. Smoothing: pauses of at most %1 ms between voiced frames count\n"
                "as voice; voiced runs shorter than %2 ms are then dropped.\n"
                "Exit status: 0 written, 1 unreadable input or unwritable output, 2 usage error.\n")
         .arg(VoiceSegmenter::kBridgeFrames * 10)
-        .arg(VoiceSegmenter::kMinVoiceFrames * 10);
+        .arg(VoiceSegmenter::kMinVoiceFrames * 10)
+        .arg(VoiceDetector::kWarmUpFrames * 10);
 }
 
 int VadTool::run(const QStringList& arguments)

@@ -61,7 +61,7 @@ std::vector<bool> VoiceDetector::classify(std::span<const std::int16_t> samples,
         if (apm->ProcessStream(&src, frame, rate, webrtc::AudioProcessing::kMono, rate,
                                webrtc::AudioProcessing::kMono, &dest) != 0)
             return {};
-        voiced.push_back(vad->stream_has_voice());
+        voiced.push_back(voiced.size() >= std::size_t(kWarmUpFrames) && vad->stream_has_voice());
     }
     return voiced;
 }

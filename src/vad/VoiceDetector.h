@@ -9,6 +9,10 @@
 class VoiceDetector
 {
 public:
+    // The detector calls the first frames of any signal voiced while its noise model settles;
+    // their decisions are replaced by "not voiced".
+    static constexpr int kWarmUpFrames = 15; // 150 ms
+
     // Modes 0 to 3 run from the most to the least likely to call a frame voiced.
     static bool validMode(int mode) { return mode >= 0 && mode <= 3; }
     static bool nativeRate(int rate);

@@ -34,6 +34,7 @@ protected:
     Result check(const QStringList& arguments)
     {
         QProcess p;
+        p.setWorkingDirectory(folder());
         p.start(QStringLiteral(QUORVEL_CLI), QStringList{"check"} + arguments);
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
@@ -55,6 +56,8 @@ TEST_F(QualityCheckTest, ExitCodesAndVerdictTexts)
     const Result ok = check({"--home", home(), good()});
     EXPECT_EQ(ok.exitCode, 0);
     EXPECT_EQ(ok.out, good() + "\tOK\n");
+    // Relative to the caller's folder, not the program folder.
+    EXPECT_EQ(check({"--home", home(), "good.wav"}).out, "good.wav\tOK\n");
     EXPECT_TRUE(QFile::exists(good() + ".snr"));
     EXPECT_TRUE(QFile::exists(good() + ".vad2"));
 

@@ -25,13 +25,14 @@ ToolRun vad(const QStringList& arguments)
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-// 1 s of faint noise, 1.5 s of a voiced sound (150 Hz glottal-like harmonics under a syllable
-// envelope), 1 s of faint noise.
+// 1 s of quiet noise, 1.5 s of a voiced sound (150 Hz glottal-like harmonics under a syllable
+// envelope), 1 s of quiet noise. The noise at the start is what the detector mistakes for voice
+// before its noise model settles.
 std::vector<float> voicedSignal(int rate)
 {
     std::vector<float> s;
     std::mt19937 gen(3);
-    std::uniform_real_distribution<float> faint(-0.0005f, 0.0005f);
+    std::uniform_real_distribution<float> faint(-0.005f, 0.005f);
     const int n = int(3.5 * rate);
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / rate;

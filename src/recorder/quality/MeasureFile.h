@@ -3,7 +3,7 @@
 #include <QString>
 
 // The one-number files written beside a channel file (UTF-16LE with its mark, "%f", no line
-// end), named by appending a suffix to the channel file's full name. Plain functions.
+// end), named by appending a suffix to the channel file's full name. Plain functions, any thread.
 class MeasureFile
 {
 public:

@@ -24,6 +24,7 @@ enum CheckBit
     kLowerBound = 0x100,
 };
 
+const QString kOk = QStringLiteral("OK\n");
 constexpr int kSilencePeak = 2000;
 constexpr int kNoiseSwing = 3000;
 constexpr int kEdgePeak = 1999;
@@ -48,13 +49,15 @@ QualityVerdict::QualityVerdict(const RecordConfig& parameters, LoadedWave& wave)
 bool QualityVerdict::checkTake(const QString& path, QString& message,
                                std::optional<std::pair<float, float>> snrRange)
 {
-    const RecordConfig p = m_parameters;
+    const RecordConfig& p = m_parameters;
     m_measures = {};
     MeasureFile::remove(path, MeasureFile::kSnr);
     MeasureFile::remove(path, MeasureFile::kClip);
     MeasureFile::remove(path, MeasureFile::kLevel);
 
-    if (!WaveReader::read(path, m_wave, message)) {
+    QString readError;
+    if (!WaveReader::read(path, m_wave, readError)) {
+        message += readError;
         m_wave.release();
         return false;
     }
@@ -148,9 +151,11 @@ bool QualityVerdict::checkTake(const QString& path, QString& message,
             reject(text("LowerBoundViolation(整体音量过低) "));
     }
 
-    if (accepted)
-        message = QStringLiteral("OK\n");
-    else
+    // The recorder collects every channel's verdict in one text: an accepted channel must not
+    // wipe out the reasons an earlier channel was rejected for.
+    if (accepted && (message.isEmpty() || message == kOk))
+        message = kOk;
+    else if (!accepted)
         message += failures + u'\n';
     m_wave.release();
     return accepted;

@@ -28,7 +28,9 @@ public:
 
     QualityVerdict(const RecordConfig& parameters, LoadedWave& wave);
 
-    // Appends one text per failed rule to message (replaced by "OK\n" on full acceptance).
+    // Appends one text per failed rule to message. On full acceptance an empty message (or the
+    // "OK\n" of an earlier channel) becomes "OK\n"; earlier failure texts are kept. An unreadable
+    // file appends the reader's text (nothing when the file cannot be opened).
     // snrRange holds the prompt's two range ends, in either order, when the prompt has one.
     bool checkTake(const QString& path, QString& message,
                    std::optional<std::pair<float, float>> snrRange = std::nullopt);

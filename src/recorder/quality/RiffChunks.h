@@ -7,7 +7,7 @@
 class QIODevice;
 
 // Walks RIFF chunks on a random-access device: chunk headers are 8 bytes (id, little-endian
-// size) and odd-sized chunks carry one pad byte. Plain functions.
+// size) and odd-sized chunks carry one pad byte. Plain functions, any thread.
 class RiffChunks
 {
 public:

@@ -95,7 +95,7 @@ float SignalMeasure::histogramSnr(std::span<const float> energies)
     for (std::size_t i = 1; i < e; ++i) {
         int bin = kBins - 1;
         if (energies[i] != hi)
-            bin = std::clamp(int((energies[i] - lo) / d), 0, kBins - 1);
+            bin = int(std::clamp((energies[i] - lo) / d, 0.0f, float(kBins - 1)));
         ++counts[bin];
         sums[bin] += energies[i];
     }

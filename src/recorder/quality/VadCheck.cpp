@@ -1,12 +1,13 @@
 #include "VadCheck.h"
 
-#include "LineFile.h"
 #include "RecordConfig.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 VadCheck::VadCheck(const RecordConfig& parameters, QStringList searchFolders)
     : m_parameters(parameters), m_searchFolders(std::move(searchFolders))
@@ -29,6 +30,10 @@ bool VadCheck::checkSegmentation(const QString& wavePath, QString& message) cons
     const QString tool = toolPath();
     if (tool.isEmpty())
         return false;
+    // A re-take reuses the file name: segments left from the last take must not stand in for a
+    // tool run that writes nothing.
+    const QString segmentFile = wavePath + QStringLiteral(".vad.2");
+    QFile::remove(segmentFile);
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -38,8 +43,19 @@ bool VadCheck::checkSegmentation(const QString& wavePath, QString& message) cons
         return false;
     process.waitForFinished(-1);
 
-    const auto lines = LineFile::read(wavePath + QStringLiteral(".vad.2"));
-    return judge(lines ? parseSegments(lines->join(u'\n')) : Segments{}, message);
+    return judge(readSegments(segmentFile), message);
+}
+
+VadCheck::Segments VadCheck::readSegments(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(kMaxSegmentFile);
+    // UTF-8 unless a byte-order mark names another encoding; the decoder drops the mark.
+    QStringDecoder decoder(
+        QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));
+    return parseSegments(decoder(bytes));
 }
 
 VadCheck::Segments VadCheck::parseSegments(const QString& text)

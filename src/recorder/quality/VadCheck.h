@@ -27,6 +27,11 @@ public:
 
     // The tool's path, or empty when it is found nowhere.
     QString toolPath() const;
+    // A segment file larger than this is read only up to it.
+    static constexpr qint64 kMaxSegmentFile = 16 * 1024 * 1024;
+
+    // The segments of a tool output file; none when it is missing.
+    static Segments readSegments(const QString& path);
     // Segments from a "start<TAB>end" text, up to the first record without two numbers.
     static Segments parseSegments(const QString& text);
     // The gap and part-count rules alone.

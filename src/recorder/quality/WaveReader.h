@@ -10,7 +10,7 @@
 class QIODevice;
 
 // Reads a RIFF/WAVE channel file into a LoadedWave: the format block and the first channel of
-// every frame as a 16-bit value. Plain functions; the caller owns the LoadedWave.
+// every frame as a 16-bit value. Plain functions, any thread; the caller owns the LoadedWave.
 class WaveReader
 {
 public:

@@ -166,12 +166,27 @@ TEST_F(QualityVerdictTest, RulesAndTheirTexts)
         const bool accepted = check(samples, message, c.range);
         if (!c.failures) {
             EXPECT_TRUE(accepted);
-            EXPECT_EQ(message, "OK\n");
+            EXPECT_EQ(message, "prev|");
         } else {
             EXPECT_FALSE(accepted);
             EXPECT_EQ(message, "prev|" + c.failures(m_measures.snr) + "\n");
         }
     }
+}
+
+TEST_F(QualityVerdictTest, AcceptedChannelKeepsEarlierFailures)
+{
+    // The recorder gathers all channels in one text, starting empty.
+    const std::vector<std::int16_t> good = take();
+    for (const QString& before : {QString(), QString("OK\n")}) {
+        QString message = before;
+        EXPECT_TRUE(check(good, message));
+        EXPECT_EQ(message, "OK\n");
+    }
+    QString message;
+    EXPECT_FALSE(check(std::vector<std::int16_t>(100, 0), message));
+    EXPECT_TRUE(check(good, message));
+    EXPECT_EQ(message, kTooShort + "\n");
 }
 
 TEST_F(QualityVerdictTest, MeasureFilesAndSnrMethods)
@@ -207,7 +222,7 @@ TEST_F(QualityVerdictTest, UnreadableFileGivesTheReaderText)
     QualityVerdict verdict(m_config, m_wave);
     QString message = "prev|";
     EXPECT_FALSE(verdict.checkTake(file("c0.wav"), message));
-    EXPECT_EQ(message, "Wave file format error. ('WAVE' chunk not found.)\n");
+    EXPECT_EQ(message, "prev|Wave file format error. ('WAVE' chunk not found.)\n");
     message = "kept";
     EXPECT_FALSE(verdict.checkTake(file("missing.wav"), message));
     EXPECT_EQ(message, "kept");

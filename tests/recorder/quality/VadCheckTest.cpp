@@ -4,6 +4,7 @@
 #include "VadCheck.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 TEST(VadCheckTest, GapAndPartRules)
 {
@@ -51,6 +52,36 @@ TEST(VadCheckTest, ParsesUntilARecordIsNotTwoNumbers)
     EXPECT_TRUE(VadCheck::parseSegments("").empty());
 }
 
+class VadCheckFileTest : public TempFolderTest
+{
+};
+
+TEST_F(VadCheckFileTest, ReadsTheEncodingItsMarkNames)
+{
+    const QString text = "0.5\t1.25\r\n2\t3\r\n";
+    const VadCheck::Segments expected{{0.5f, 1.25f}, {2.0f, 3.0f}};
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16LE", QByteArray("\xFF\xFE", 2) + LineFile::encodeText(text)},
+        {"UTF-16BE",
+         QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom).encode(text)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(file("x.wav.vad.2"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(VadCheck::readSegments(f.fileName()), expected);
+    }
+    EXPECT_TRUE(VadCheck::readSegments(file("missing.vad.2")).empty());
+}
+
 class VadCheckToolTest : public TempFolderTest
 {
 protected:
@@ -83,6 +114,16 @@ TEST_F(VadCheckToolTest, RunsTheToolFromTheProgramFolder)
     EXPECT_EQ(LineFile::read(file("args")), (QStringList{"-p", wav, "-m", "3"}));
 
     writeTool("");
+    EXPECT_FALSE(check.checkSegmentation(wav, message));
+    EXPECT_EQ(message, "Find 0 parts of voice, should be 2-100 parts.");
+
+    // A tool that fails without output does not inherit the last take's segments.
+    ASSERT_TRUE(LineFile::write(wav + ".vad.2", {"0.5\t1.2", "1.9\t2.5"}));
+    QFile tool(file("Webrtc_VAD"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    tool.write("#!/bin/sh\nexit 1\n");
+    tool.close();
+    message.clear();
     EXPECT_FALSE(check.checkSegmentation(wav, message));
     EXPECT_EQ(message, "Find 0 parts of voice, should be 2-100 parts.");
 }
