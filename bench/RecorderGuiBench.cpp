@@ -10,6 +10,7 @@
 #include "QualityService.h"
 #include "QuorvelDlg.h"
 #include "RecordingInfo.h"
+#include "StderrPrompts.h"
 #include "Wavemonitor.h"
 
 #include <QApplication>
@@ -30,23 +31,6 @@ double threadCpuSeconds()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
-
-// Prints what the recorder would show; answers nothing.
-class PrintingPrompts : public IUserPrompts
-{
-public:
-    Answer message(const QString& text, const QString&, Buttons, Icon) override
-    {
-        QTextStream(stderr) << text << '\n';
-        return Answer::Ok;
-    }
-    std::optional<QString> inputText(const QString&, const QString&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-    std::optional<QString> chooseOpenFile(const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-};
 
 } // namespace
 
@@ -71,7 +55,7 @@ int main(int argc, char* argv[])
     PromptScript script;
     RecordingInfo info{"0001", "0001A", "", "", "", "", {}, "", home.path() + "/prmt0001A.txt"};
     OnlineIdentity identity;
-    PrintingPrompts prompts;
+    StderrPrompts prompts;
     CaptureService capture(model.config(), prompts);
     QualityService checks(model.config(), {home.path()});
     CQuorvelDlg dlg(
