@@ -1,51 +1,14 @@
 #include "SampleFormat.h"
 
+#include "AsioSampleTypes.h"
 #include "asiodll.h"
 
-namespace {
-
-struct TypeRow
-{
-    int type;
-    int bytes;
-    const char* name;
-};
-
-constexpr TypeRow kTypes[] = {
-    {ASIOSTInt16MSB, 2, "ASIOSTInt16MSB"},       {ASIOSTInt24MSB, 3, "ASIOSTInt24MSB"},
-    {ASIOSTInt32MSB, 4, "ASIOSTInt32MSB"},       {ASIOSTFloat32MSB, 4, "ASIOSTFloat32MSB"},
-    {ASIOSTFloat64MSB, 8, "ASIOSTFloat64MSB"},   {ASIOSTInt32MSB16, 4, "ASIOSTInt32MSB16"},
-    {ASIOSTInt32MSB18, 4, "ASIOSTInt32MSB18"},   {ASIOSTInt32MSB20, 4, "ASIOSTInt32MSB20"},
-    {ASIOSTInt32MSB24, 4, "ASIOSTInt32MSB24"},   {ASIOSTInt16LSB, 2, "ASIOSTInt16LSB"},
-    {ASIOSTInt24LSB, 3, "ASIOSTInt24LSB"},       {ASIOSTInt32LSB, 4, "ASIOSTInt32LSB"},
-    {ASIOSTFloat32LSB, 4, "ASIOSTFloat32LSB"},   {ASIOSTFloat64LSB, 8, "ASIOSTFloat64LSB"},
-    {ASIOSTInt32LSB16, 4, "ASIOSTInt32LSB16"},   {ASIOSTInt32LSB18, 4, "ASIOSTInt32LSB18"},
-    {ASIOSTInt32LSB20, 4, "ASIOSTInt32LSB20"},   {ASIOSTInt32LSB24, 4, "ASIOSTInt32LSB24"},
-    {ASIOSTDSDInt8LSB1, 1, "ASIOSTDSDInt8LSB1"}, {ASIOSTDSDInt8MSB1, 1, "ASIOSTDSDInt8MSB1"},
-    {ASIOSTDSDInt8NER8, 1, "ASIOSTDSDInt8NER8"}, {ASIOSTLastEntry, 0, "ASIOSTLastEntry"},
-};
-
-const TypeRow* findType(int type)
-{
-    for (const TypeRow& row : kTypes) {
-        if (row.type == type)
-            return &row;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-int SampleFormat::bytesPerSample(int asioType)
-{
-    const TypeRow* row = findType(asioType);
-    return row ? row->bytes : 0;
-}
+int SampleFormat::bytesPerSample(int asioType) { return AsioSampleTypes::bytes(asioType); }
 
 QString SampleFormat::typeName(int asioType)
 {
-    const TypeRow* row = findType(asioType);
-    return row ? QString::fromLatin1(row->name) : QString();
+    const std::string_view name = AsioSampleTypes::name(asioType);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
 QString SampleFormat::formatName(int code)
