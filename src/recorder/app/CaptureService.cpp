@@ -45,6 +45,17 @@ void CaptureService::setDriverRate(int rate)
         SetSampleRate(rate);
 }
 
+QList<int> CaptureService::supportedRates() const
+{
+    QList<int> rates;
+    if (!m_state.driverLoaded)
+        return rates;
+    for (const SampleRateEntry& e : m_state.rates)
+        if (e.supported)
+            rates.append(e.rate);
+    return rates;
+}
+
 void CaptureService::unload()
 {
     if (!m_state.driverLoaded)

@@ -30,6 +30,7 @@ public:
     bool driverLoaded() const override { return m_state.driverLoaded; }
     double driverRate() const override;
     void setDriverRate(int rate) override;
+    QList<int> supportedRates() const override;
     void unload() override;
     QStringList inputNames() const override { return m_state.inputs.items(); }
     int channelInput(int channel) const override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ public:
     virtual bool driverLoaded() const = 0;
     virtual double driverRate() const = 0;
     virtual void setDriverRate(int rate) = 0;
+    // The candidate rates the loaded driver supports, ascending; empty without a driver.
+    virtual QList<int> supportedRates() const = 0;
     virtual void unload() = 0;
 
     // "I:1", "I:2", ... for the loaded driver's inputs.

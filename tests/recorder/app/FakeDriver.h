@@ -12,12 +12,14 @@ public:
     bool loaded = false;
     std::array<int, 4> inputs{0, 1, 2, 3};
     std::array<bool, 4> enabled{};
+    QList<int> rates{16000, 44100, 48000};
 
     QStringList driverNames() const override { return names; }
     void startUp() override { loaded = !names.isEmpty(); }
     bool driverLoaded() const override { return loaded; }
     double driverRate() const override { return 48000; }
     void setDriverRate(int) override {}
+    QList<int> supportedRates() const override { return rates; }
     void unload() override { loaded = false; }
     QStringList inputNames() const override { return {"I:1", "I:2", "I:3", "I:4", "I:5", "I:6"}; }
     int channelInput(int channel) const override { return inputs[std::size_t(channel)]; }
