@@ -79,6 +79,8 @@ public:
     void toggleLanguage();
     // "Prompt!": the operator picks a prompt file, which becomes the session.
     void selectPrompt();
+    // "Script": the operator edits the recording information; on OK the session follows it.
+    void editRecordingInfo();
 
     TakeController& controller() { return m_controller; }
     CClientDlg& speakerWindow() { return *m_speaker; }
