@@ -13,9 +13,9 @@
 #include "PromptDlg.h"
 #include "PromptScript.h"
 #include "PromptSelection.h"
+#include "RecordingInfo.h"
 #include "RecordConfDlg.h"
 #include "RecordInfoEditor.h"
-#include "RecordingInfo.h"
 #include "Wavemonitor.h"
 
 #include <QAction>
@@ -823,6 +823,22 @@ void CQuorvelDlg::toggleLanguage()
     }
 }
 
+void CQuorvelDlg::editRecordingInfo()
+{
+    // Confirming restarts the driver, which must not happen under a running take.
+    if (m_controller.isRecording())
+        return;
+    // Without a web login the recorder is offline: no speaker ID is preset.
+    RecordInfoEditor editor(m_s.config, m_s.info, m_s.prompts, m_s.driver.supportedRates());
+    CRecordConfDlg dialog(editor, m_s.languageName, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    checkRate(QString());
+    loadPromptFile();
+    resetSessionView();
+    m_contentBox->setFocus();
+}
+
 void CQuorvelDlg::selectPrompt()
 {
     PromptSelection selection(m_s.config.config(), m_s.prompts, m_s.config.paths().programFolder(),
@@ -838,22 +854,6 @@ void CQuorvelDlg::selectPrompt()
     m_s.info.SCD = choice.speakerCode;
     loadPromptFile();
     resetSessionView();
-}
-
-void CQuorvelDlg::editRecordingInfo()
-{
-    // Confirming restarts the driver, which must not happen under a running take.
-    if (m_controller.isRecording())
-        return;
-    // Without a web login the recorder is offline: no speaker ID is preset.
-    RecordInfoEditor editor(m_s.config, m_s.info, m_s.prompts, m_s.driver.supportedRates());
-    CRecordConfDlg dialog(editor, m_s.languageName, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    checkRate(QString());
-    loadPromptFile();
-    resetSessionView();
-    m_contentBox->setFocus();
 }
 
 void CQuorvelDlg::showAbout()

@@ -77,10 +77,10 @@ public:
     // The rate check after a dialog changed the configuration; unmatched texts end with suffix.
     void checkRate(const QString& suffix);
     void toggleLanguage();
-    // "Prompt!": the operator picks a prompt file, which becomes the session.
-    void selectPrompt();
     // "Script": the operator edits the recording information; on OK the session follows it.
     void editRecordingInfo();
+    // "Prompt!": the operator picks a prompt file, which becomes the session.
+    void selectPrompt();
 
     TakeController& controller() { return m_controller; }
     CClientDlg& speakerWindow() { return *m_speaker; }

@@ -20,7 +20,7 @@ public:
     virtual bool driverLoaded() const = 0;
     virtual double driverRate() const = 0;
     virtual void setDriverRate(int rate) = 0;
-    // The candidate rates the loaded driver supports, ascending; empty without a driver.
+    // The candidate rates the loaded driver supports, in ascending order; empty without a driver.
     virtual QList<int> supportedRates() const = 0;
     virtual void unload() = 0;
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-// A driver stand-in for window tests: six inputs, 48 kHz, 16-bit.
+// A driver stand-in for window tests: six inputs, 48 kHz (16, 44.1 and 48 kHz supported), 16-bit.
 class FakeDriver : public IDriverControl
 {
 public:

@@ -144,36 +144,6 @@ TEST_F(QuorvelDlgTest, HeadSilenceTurnsTheSpeakerCueOn)
     EXPECT_FALSE(dlg.speakerWindow().isCueOn());
 }
 
-TEST_F(QuorvelDlgTest, PromptSelectionStartsTheSessionOrSaysItWasCancelled)
-{
-    info = RecordingInfo{};
-    QDir().mkpath(folder() + "/corpus");
-    QFile::copy(file("prmt0123.txt"), folder() + "/corpus/prmt0042B.txt");
-    ASSERT_TRUE(dlg.initialise());
-    const auto answer = [](bool choose) {
-        QTimer::singleShot(0, [choose] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            if (!choose) {
-                dialog->reject();
-                return;
-            }
-            dialog->findChild<QListWidget*>("ctl1220")->setCurrentRow(0);
-            dialog->accept();
-        });
-    };
-    answer(false);
-    dlg.selectPrompt();
-    EXPECT_EQ(prompts.texts(), QStringList{"Pormpt Selection Canceled.[放弃文本需求全取消]"});
-    answer(true);
-    dlg.selectPrompt();
-    EXPECT_EQ(info.SES, "0042B");
-    EXPECT_EQ(info.SCD, "0042");
-    EXPECT_EQ(script.count(), 3);
-    EXPECT_TRUE(control<QPushButton>("ctl1166")->isEnabled());
-    EXPECT_EQ(control<QLineEdit>("ctl1180")->text(), "0042B");
-}
-
 TEST_F(QuorvelDlgTest, ScriptCommandStartsTheChosenSession)
 {
     QDir().mkpath(model.paths().configFolder());
@@ -218,4 +188,34 @@ TEST_F(QuorvelDlgTest, ScriptCommandStartsTheChosenSession)
     QTest::qWait(10);
     EXPECT_FALSE(opened);
     dlg.controller().record();
+}
+
+TEST_F(QuorvelDlgTest, PromptSelectionStartsTheSessionOrSaysItWasCancelled)
+{
+    info = RecordingInfo{};
+    QDir().mkpath(folder() + "/corpus");
+    QFile::copy(file("prmt0123.txt"), folder() + "/corpus/prmt0042B.txt");
+    ASSERT_TRUE(dlg.initialise());
+    const auto answer = [](bool choose) {
+        QTimer::singleShot(0, [choose] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (!choose) {
+                dialog->reject();
+                return;
+            }
+            dialog->findChild<QListWidget*>("ctl1220")->setCurrentRow(0);
+            dialog->accept();
+        });
+    };
+    answer(false);
+    dlg.selectPrompt();
+    EXPECT_EQ(prompts.texts(), QStringList{"Pormpt Selection Canceled.[放弃文本需求全取消]"});
+    answer(true);
+    dlg.selectPrompt();
+    EXPECT_EQ(info.SES, "0042B");
+    EXPECT_EQ(info.SCD, "0042");
+    EXPECT_EQ(script.count(), 3);
+    EXPECT_TRUE(control<QPushButton>("ctl1166")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>("ctl1180")->text(), "0042B");
 }

@@ -54,7 +54,7 @@ TEST_F(RecorderEndToEndTest, RecordsAWholeSession)
     capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});
     ASSERT_TRUE(dlg.initialise());
     ASSERT_TRUE(capture.driverLoaded()) << prompts.texts().join('|').toStdString();
-    EXPECT_TRUE(capture.supportedRates().contains(16000)); // what the rate boxes offer
+    EXPECT_TRUE(capture.supportedRates().contains(model.config().sampleRate));
     dlg.show();
     QWidget* content = dlg.findChild<QWidget*>("ctl1047");
 

@@ -36,37 +36,6 @@ protected:
     }
 };
 
-TEST_F(ScreenshotTest, MainAndSpeakerWindows)
-{
-    for (const QString& language : {QStringLiteral("English"), QStringLiteral("中文")}) {
-        ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
-        model.start();
-        model.config().NCH = "3";
-        QFile prompt(file("prmt0001A.txt"));
-        ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
-        prompt.write("A01;x;y;请朗读：;今天天气很好。\nA02;x;y;Please read:;Turn on the radio.\n");
-        prompt.close();
-        PromptScript script;
-        RecordingInfo info{"0001", "0001A", "", "", "", "", {}, "", file("prmt0001A.txt")};
-        OnlineIdentity identity;
-        RecordingPrompts prompts;
-        FakeDriver driver;
-        FakeCapture capture;
-        FakeChecks checks;
-        CQuorvelDlg dlg({model, script, info, identity, prompts, driver, capture, checks, language,
-                         "0.1.0(0)"});
-        ASSERT_TRUE(dlg.initialise());
-        const QString tag = language == u"English" ? QStringLiteral("en") : QStringLiteral("zh");
-        dlg.show();
-        save(dlg, "main-full-" + tag);
-        dlg.applyViewMode(1);
-        save(dlg, "main-simplified-" + tag);
-        dlg.speakerWindow().resize(600, 400);
-        dlg.speakerWindow().setCue(true);
-        save(dlg.speakerWindow(), "speaker-" + tag);
-    }
-}
-
 TEST_F(ScreenshotTest, RecordingInformationPages)
 {
     ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
@@ -102,5 +71,36 @@ TEST_F(ScreenshotTest, RecordingInformationPages)
             dlg.pages()->setCurrentIndex(page);
             save(dlg, QStringLiteral("recinfo-%1-%2").arg(QLatin1String(pages[page]), tag));
         }
+    }
+}
+
+TEST_F(ScreenshotTest, MainAndSpeakerWindows)
+{
+    for (const QString& language : {QStringLiteral("English"), QStringLiteral("中文")}) {
+        ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
+        model.start();
+        model.config().NCH = "3";
+        QFile prompt(file("prmt0001A.txt"));
+        ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
+        prompt.write("A01;x;y;请朗读：;今天天气很好。\nA02;x;y;Please read:;Turn on the radio.\n");
+        prompt.close();
+        PromptScript script;
+        RecordingInfo info{"0001", "0001A", "", "", "", "", {}, "", file("prmt0001A.txt")};
+        OnlineIdentity identity;
+        RecordingPrompts prompts;
+        FakeDriver driver;
+        FakeCapture capture;
+        FakeChecks checks;
+        CQuorvelDlg dlg({model, script, info, identity, prompts, driver, capture, checks, language,
+                         "0.1.0(0)"});
+        ASSERT_TRUE(dlg.initialise());
+        const QString tag = language == u"English" ? QStringLiteral("en") : QStringLiteral("zh");
+        dlg.show();
+        save(dlg, "main-full-" + tag);
+        dlg.applyViewMode(1);
+        save(dlg, "main-simplified-" + tag);
+        dlg.speakerWindow().resize(600, 400);
+        dlg.speakerWindow().setCue(true);
+        save(dlg.speakerWindow(), "speaker-" + tag);
     }
 }
