@@ -39,12 +39,6 @@ double CaptureService::driverRate() const
     return m_state.driverLoaded ? asioDriverInfo.sampleRate : 0.0;
 }
 
-void CaptureService::setDriverRate(int rate)
-{
-    if (m_state.driverLoaded)
-        SetSampleRate(rate);
-}
-
 QList<int> CaptureService::supportedRates() const
 {
     QList<int> rates;
@@ -54,6 +48,12 @@ QList<int> CaptureService::supportedRates() const
         if (e.supported)
             rates.append(e.rate);
     return rates;
+}
+
+void CaptureService::setDriverRate(int rate)
+{
+    if (m_state.driverLoaded)
+        SetSampleRate(rate);
 }
 
 void CaptureService::unload()
