@@ -214,6 +214,11 @@ TEST_F(RecordInfoTest, LockAsksForPasswordsAndKeepsTheFormat)
     EXPECT_EQ(model.config().SNB, "2, signed");
     EXPECT_EQ(model.config().sampleRate, 16000);
     EXPECT_EQ(model.config().NCH, "0");
+
+    RecordInfoEditor reopened(model, info, prompts, rates);
+    CRecordConfDlg again(reopened, "English");
+    EXPECT_TRUE(control<QCheckBox>(again, "ctl1189")->isChecked());
+    EXPECT_FALSE(control<QWidget>(again, "ctl1145")->isEnabled());
 }
 
 TEST_F(RecordInfoTest, ConfirmStoresAndSaves)
