@@ -16,6 +16,8 @@
 #include "SettingDlg.h"
 #include "SettingsForm.h"
 #include "RecordingInfo.h"
+#include "RecordConfDlg.h"
+#include "RecordInfoEditor.h"
 #include "Wavemonitor.h"
 
 #include <QAction>
@@ -303,6 +305,12 @@ void CQuorvelDlg::buildMenu()
 {
     m_menu = new QMenuBar(this);
     QMenu* menu = m_menu->addMenu(QStringLiteral("&Menu"));
+    QAction* script = menu->addAction(QStringLiteral("S&cript/文本(Ctrl+S)"));
+    script->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    script->setObjectName(QStringLiteral("cmd32771"));
+    addAction(script);
+    connect(script, &QAction::triggered, this, &CQuorvelDlg::editRecordingInfo);
+
     QAction* exit = menu->addAction(QStringLiteral("E&xit/退出(Ctrl+X)"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     exit->setObjectName(QStringLiteral("cmd32773"));
@@ -821,6 +829,22 @@ void CQuorvelDlg::toggleLanguage()
         m_s.prompts.inform(
             QStringLiteral("Resstart Tool to Chinese Version【重新打开工具切换到中文版本】"));
     }
+}
+
+void CQuorvelDlg::editRecordingInfo()
+{
+    // Confirming restarts the driver, which must not happen under a running take.
+    if (m_controller.isRecording())
+        return;
+    // Without a web login the recorder is offline: no speaker ID is preset.
+    RecordInfoEditor editor(m_s.config, m_s.info, m_s.prompts, m_s.driver.supportedRates());
+    CRecordConfDlg dialog(editor, m_s.languageName, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    checkRate(QString());
+    loadPromptFile();
+    resetSessionView();
+    m_contentBox->setFocus();
 }
 
 void CQuorvelDlg::selectPrompt()

@@ -77,6 +77,8 @@ public:
     // The rate check after a dialog changed the configuration; unmatched texts end with suffix.
     void checkRate(const QString& suffix);
     void toggleLanguage();
+    // "Script": the operator edits the recording information; on OK the session follows it.
+    void editRecordingInfo();
     // "Prompt!": the operator picks a prompt file, which becomes the session.
     void selectPrompt();
     // "Setting": the settings dialog; on OK the driver, the rate and the session view follow.

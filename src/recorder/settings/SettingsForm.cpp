@@ -5,8 +5,8 @@
 #include "IUserPrompts.h"
 #include "LabelValueList.h"
 #include "ProfileCommands.h"
+#include "SampleRateLock.h"
 #include "SampleFormat.h"
-#include "ValueCipher.h"
 
 #include <QDir>
 
@@ -106,19 +106,8 @@ SettingsRecord SettingsForm::load() const
 
 SettingsRecord SettingsForm::toggleLock(SettingsRecord record, bool ticked)
 {
-    QString& lock = m_model.config().lockPassword;
-    if (ticked) {
-        const auto password = m_prompts.inputText(QStringLiteral("Input the password for unlock"),
-                                                  QStringLiteral("password"));
-        lock = password && !password->isEmpty() ? ValueCipher::lockDigest(*password) : QString();
-    } else {
-        const auto password =
-            m_prompts.inputText(QStringLiteral("Input the password to unlock"), QString());
-        // A wrong password changes nothing and says nothing.
-        if (password && !lock.trimmed().isEmpty() && ValueCipher::lockDigest(*password) == lock)
-            lock.clear();
-    }
-    record.lockPassword = lock;
+    SampleRateLock::toggle(ticked, m_model.config().lockPassword, m_prompts);
+    record.lockPassword = m_model.config().lockPassword;
     return record;
 }
 

@@ -144,6 +144,52 @@ TEST_F(QuorvelDlgTest, HeadSilenceTurnsTheSpeakerCueOn)
     EXPECT_FALSE(dlg.speakerWindow().isCueOn());
 }
 
+TEST_F(QuorvelDlgTest, ScriptCommandStartsTheChosenSession)
+{
+    QDir().mkpath(model.paths().configFolder());
+    ASSERT_TRUE(
+        LineFile::write(model.paths().configFolder() + "/session_dist.txt", {"0042;0042B;SC7"}));
+    model.load();
+    model.config().NCH = "2";
+    model.config().sampleRate = 44100; // the fake driver stays at 48000
+    QFile::copy(file("prmt0123.txt"), model.config().scriptPath + "/prmt0042B.txt");
+    ASSERT_TRUE(dlg.initialise());
+    auto* command = dlg.findChild<QAction*>("cmd32771");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), "S&cript/文本(Ctrl+S)");
+    EXPECT_EQ(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QComboBox*>("ctl1107")->setEditText("0042");
+        dialog->findChild<QComboBox*>("ctl1108")->setCurrentIndex(0);
+        dialog->accept();
+    });
+    command->trigger();
+    EXPECT_EQ(info.SES, "0042B");
+    EXPECT_EQ(info.SCC, "SC7");
+    EXPECT_EQ(script.count(), 3);
+    EXPECT_EQ(control<QLineEdit>("ctl1180")->text(), "0042B");
+    EXPECT_EQ(control<QLineEdit>("ctl1045")->text(), "0042");
+    EXPECT_EQ(prompts.texts(),
+              QStringList{"SampleRate Unmatch.\nDriver: 48000 Hz\nTool: 44100 Hz"});
+
+    // Under a running take the command does nothing.
+    dlg.controller().record();
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            dialog->reject();
+        }
+    });
+    command->trigger();
+    QTest::qWait(10);
+    EXPECT_FALSE(opened);
+    dlg.controller().record();
+}
+
 TEST_F(QuorvelDlgTest, PromptSelectionStartsTheSessionOrSaysItWasCancelled)
 {
     info = RecordingInfo{};

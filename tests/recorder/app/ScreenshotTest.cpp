@@ -1,9 +1,12 @@
 #include "ClientDlg.h"
 #include "ConfigModel.h"
 #include "FakeDriver.h"
+#include "LineFile.h"
 #include "OnlineIdentity.h"
 #include "PromptScript.h"
 #include "QuorvelDlg.h"
+#include "RecordConfDlg.h"
+#include "RecordInfoEditor.h"
 #include "RecordingInfo.h"
 #include "RecordingPrompts.h"
 #include "SettingDlg.h"
@@ -34,6 +37,44 @@ protected:
         ASSERT_TRUE(shot.save(outFolder() + u'/' + name + QStringLiteral(".png")));
     }
 };
+
+TEST_F(ScreenshotTest, RecordingInformationPages)
+{
+    ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
+    model.start();
+    const QString conf = model.paths().configFolder();
+    QDir().mkpath(conf);
+    const std::pair<const char*, QStringList> lists[] = {
+        {"speaker_dist.txt", {"0001;F;20;30;24", "0002;M;30;40;35"}},
+        {"session_dist.txt", {"0001;0001A;city;b;a;h;f;c;e;d;g;B1", "0001;0001B;highway"}},
+        {"GENDER.txt", {"F", "M"}},
+        {"SCC.txt", {"city", "highway"}},
+        {"REGZH.txt", {"North", "South"}},
+        {"SSB.txt", {"16", "24"}},
+        {"SNB.txt", {"2, signed", "3, signed"}},
+        {"CEQ1.txt", {"engine on", "engine off"}},
+        {"MIT.txt", {"AKG C400"}},
+        {"MIP.txt", {"sun visor", "mirror"}}};
+    for (const auto& [name, lines] : lists)
+        ASSERT_TRUE(LineFile::write(conf + u'/' + QLatin1String(name), lines));
+    model.load();
+    model.config().sampleRate = 48000;
+    RecordingInfo info{"0001", "0001A", "F",
+                       "24",   "20-30", "city",
+                       {},     "",      model.config().scriptPath + "/prmt0001A.txt"};
+    RecordingPrompts prompts;
+    for (const QString& language : {QStringLiteral("English"), QStringLiteral("中文")}) {
+        RecordInfoEditor editor(model, info, prompts, {16000, 44100, 48000});
+        CRecordConfDlg dlg(editor, language);
+        dlg.show();
+        const QString tag = language == u"English" ? QStringLiteral("en") : QStringLiteral("zh");
+        const char* pages[] = {"speaker", "conditions", "other"};
+        for (int page = 0; page < 3; ++page) {
+            dlg.pages()->setCurrentIndex(page);
+            save(dlg, QStringLiteral("recinfo-%1-%2").arg(QLatin1String(pages[page]), tag));
+        }
+    }
+}
 
 TEST_F(ScreenshotTest, MainAndSpeakerWindows)
 {

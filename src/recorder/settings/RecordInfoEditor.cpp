@@ -1,0 +1,185 @@
+#include "RecordInfoEditor.h"
+
+#include "ConfigModel.h"
+#include "IUserPrompts.h"
+#include "LabelValueList.h"
+#include "NumberText.h"
+#include "RecordingInfo.h"
+#include "SampleRateLock.h"
+
+RecordInfoEditor::RecordInfoEditor(ConfigModel& model, RecordingInfo& info, IUserPrompts& prompts,
+                                   const QList<int>& supportedRates, const QString& presetSpeakerId)
+    : m_model(model), m_info(info), m_prompts(prompts)
+{
+    readLists(supportedRates);
+    fillOpening(presetSpeakerId);
+}
+
+void RecordInfoEditor::readLists(const QList<int>& supportedRates)
+{
+    const RecordConfig& c = m_model.config();
+    const QString folder = m_model.paths().configFolder() + u'/';
+    const auto list = [&](const QString& name) {
+        return LabelValueList::read(folder + name, m_model.variant());
+    };
+    for (const auto& [id, speaker] : m_model.lists().speakers())
+        m_lists.speakerIds.append(id);
+    for (int rate : supportedRates)
+        m_lists.sampleRates.append(NumberText::fromInt(rate));
+    m_lists.GENDER = list(QStringLiteral("GENDER.txt"));
+    m_lists.REG = list(LabelValueList::regFileName(c.lanCode));
+    m_lists.ACC = list(LabelValueList::accFileName(c.lanCode));
+    m_lists.CAR = list(QStringLiteral("CAR.txt"));
+    m_lists.WTC = list(QStringLiteral("WTC.txt"));
+    m_lists.SCC = list(QStringLiteral("SCC.txt"));
+    m_lists.SSB = list(QStringLiteral("SSB.txt"));
+    m_lists.SNB = list(QStringLiteral("SNB.txt"));
+    m_lists.QNT = list(QStringLiteral("QNT.txt"));
+    m_lists.SBF = list(QStringLiteral("SBF.txt"));
+    for (std::size_t i = 0; i < m_lists.CEQ.size(); ++i)
+        m_lists.CEQ[i] = list(QStringLiteral("CEQ%1.txt").arg(i + 1));
+    m_lists.SPP = list(QStringLiteral("SPP.txt"));
+    m_lists.MIT = list(QStringLiteral("MIT.txt"));
+    m_lists.MIP = list(QStringLiteral("MIP.txt"));
+}
+
+void RecordInfoEditor::fillOpening(const QString& presetSpeakerId)
+{
+    const RecordConfig& c = m_model.config();
+    RecordInfoForm& f = m_opening;
+    f.SCD = m_info.SCD;
+    f.SES = m_info.SES;
+    f.SEX = m_info.SEX;
+    f.AGE = m_info.AGE;
+    f.ageRange = m_info.ageRange;
+    f.SCC = m_info.SCC;
+    f.promptFile = m_info.promptFile;
+    // An empty CEQ shows the list's first entry, which is what the box preselects.
+    for (std::size_t i = 0; i < f.CEQ.size(); ++i)
+        f.CEQ[i] = m_info.CEQ[i].isEmpty() && !m_lists.CEQ[i].isEmpty() ? m_lists.CEQ[i].first()
+                                                                        : m_info.CEQ[i];
+    f.EXN = c.EXN;
+    f.REG = c.REG;
+    f.CAR = c.carName;
+    f.ACC = c.ACC;
+    f.WTC = c.WTC;
+    f.REP = c.REP;
+    f.PersonCode = c.PersonCode;
+    f.tel = c.tel;
+    f.addr = c.addr;
+    f.sampleRate = NumberText::fromInt(c.sampleRate);
+    f.SSB = c.SSB;
+    f.SNB = c.SNB;
+    f.QNT = c.QNT;
+    f.SBF = c.SBF;
+    f.NCH = c.NCH;
+    f.locked = SampleRateLock::isLocked(c.lockPassword);
+    f.SPP = c.SPP;
+    f.MIT = c.mit;
+    f.MIP = c.mip;
+    f.LHD = c.LHD;
+    f.DBN = c.DBN;
+    f.project_no = c.project_no;
+    f.logHost = c.logHost;
+    f.logPort = NumberText::fromInt(c.logPort);
+    f.usrHost = c.usrHost;
+    f.usrPort = NumberText::fromInt(c.usrPort);
+    f.pronoucerPath = c.pronoucerPath;
+
+    if (!presetSpeakerId.isEmpty()) {
+        f.SCD = presetSpeakerId;
+        f.speakerFixed = true;
+    }
+    // The session box offers the shown speaker's sessions from the start.
+    f.sessions = sessionsOf(f.SCD);
+}
+
+QStringList RecordInfoEditor::sessionsOf(const QString& speakerId) const
+{
+    return m_model.lists().sessionsOfSpeaker(speakerId).split(u'|', Qt::SkipEmptyParts);
+}
+
+void RecordInfoEditor::chooseSpeaker(RecordInfoForm& form) const
+{
+    form.sessions = sessionsOf(form.SCD);
+    const auto speaker = m_model.lists().speaker(form.SCD);
+    form.SEX = speaker ? speaker->gender : QString();
+    form.AGE = speaker ? speaker->age : QString();
+    form.ageRange = speaker ? speaker->ageLower + u'-' + speaker->ageUpper : QString();
+}
+
+void RecordInfoEditor::chooseSession(RecordInfoForm& form) const
+{
+    const auto session = m_model.lists().session(form.SES);
+    form.SCC = session ? session->SCC : QString();
+    form.promptFile = session ? m_model.config().scriptPath + QStringLiteral("/prmt") + form.SES +
+                                    QStringLiteral(".txt")
+                              : QString();
+    form.CEQ = session ? session->CEQ : std::array<QString, 8>{};
+}
+
+void RecordInfoEditor::toggleLock(RecordInfoForm& form, bool ticked)
+{
+    form.locked = SampleRateLock::toggle(ticked, m_model.config().lockPassword, m_prompts);
+}
+
+void RecordInfoEditor::browseLeadingReader(RecordInfoForm& form)
+{
+    const auto folder = m_prompts.chooseFolder(
+        QStringLiteral("Select the folder that contains _pronounce.txt and wav files."),
+        form.pronoucerPath);
+    if (folder)
+        form.pronoucerPath = *folder;
+}
+
+void RecordInfoEditor::confirm(const RecordInfoForm& f)
+{
+    RecordConfig& c = m_model.config();
+    m_info.SCD = f.SCD;
+    m_info.SES = f.SES;
+    m_info.SEX = f.SEX;
+    m_info.AGE = f.AGE;
+    m_info.ageRange = f.ageRange;
+    m_info.SCC = f.SCC;
+    m_info.CEQ = f.CEQ;
+
+    c.EXN = f.EXN;
+    c.REG = f.REG;
+    c.carName = f.CAR;
+    c.ACC = f.ACC;
+    c.WTC = f.WTC;
+    c.REP = f.REP;
+    c.recordPlace = f.REP;
+    m_info.promptFile = f.promptFile;
+    c.PersonCode = f.PersonCode;
+    c.addr = f.addr;
+    c.tel = f.tel;
+
+    if (!SampleRateLock::isLocked(c.lockPassword)) {
+        // A rate box left empty (no driver loaded) or holding no number keeps the configured
+        // rate: a rate of 0 would make every later take fail.
+        const int rate = NumberText::toInt(f.sampleRate);
+        if (rate > 0)
+            c.sampleRate = rate;
+        c.SNB = f.SNB;
+        c.SBF = f.SBF;
+        c.SSB = f.SSB;
+        c.QNT = f.QNT;
+        c.NCH = f.NCH;
+    }
+
+    c.SPP = f.SPP;
+    m_info.comment = f.comment;
+    c.mit = f.MIT;
+    c.mip = f.MIP;
+    c.LHD = f.LHD;
+    c.DBN = f.DBN;
+    c.project_no = f.project_no;
+    c.logHost = f.logHost;
+    c.logPort = NumberText::toInt(f.logPort);
+    c.usrHost = f.usrHost;
+    c.usrPort = NumberText::toInt(f.usrPort);
+    c.pronoucerPath = f.pronoucerPath;
+
+    m_model.save();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "RecordInfoForm.h"
+#include "RecordInfoLists.h"
+
+#include <QList>
+#include <QString>
+
+class ConfigModel;
+class IUserPrompts;
+struct RecordingInfo;
+
+// The recording-information dialog's decisions: the opening values and choices, the speaker and
+// session fill rules, the lock, the leading-reader browse, and the confirmation that stores the
+// current recording information and the configuration and saves it. GUI thread only; confirm
+// writes the configuration folder.
+class RecordInfoEditor
+{
+public:
+    // presetSpeakerId, when given, is shown and cannot be changed.
+    RecordInfoEditor(ConfigModel& model, RecordingInfo& info, IUserPrompts& prompts,
+                     const QList<int>& supportedRates, const QString& presetSpeakerId = {});
+
+    const RecordInfoLists& lists() const { return m_lists; }
+    const RecordInfoForm& opening() const { return m_opening; }
+
+    // form.SCD was typed or chosen: its sessions, gender and ages.
+    void chooseSpeaker(RecordInfoForm& form) const;
+    // form.SES was typed or chosen: its SCC, prompt file and CEQ values.
+    void chooseSession(RecordInfoForm& form) const;
+    // The Lock box was ticked or unticked.
+    void toggleLock(RecordInfoForm& form, bool ticked);
+    void browseLeadingReader(RecordInfoForm& form);
+    // Stores the form and saves the configuration.
+    void confirm(const RecordInfoForm& form);
+
+private:
+    void readLists(const QList<int>& supportedRates);
+    void fillOpening(const QString& presetSpeakerId);
+    QStringList sessionsOf(const QString& speakerId) const;
+
+    ConfigModel& m_model;
+    RecordingInfo& m_info;
+    IUserPrompts& m_prompts;
+    RecordInfoLists m_lists;
+    RecordInfoForm m_opening;
+};
