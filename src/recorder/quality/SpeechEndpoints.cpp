@@ -51,16 +51,23 @@ SpeechEndpoints::Span SpeechEndpoints::estimate(std::span<const std::int16_t> sa
     std::vector<float> x(samples.size());
     for (std::size_t i = 0; i < x.size(); ++i)
         x[i] = float(samples[i]) / float(peak);
+    // Per sample, once: the pre-emphasised magnitude and whether a crossing starts here. Frames
+    // overlap by half, so this halves the work; the sums keep their order and so their value.
+    std::vector<float> emphasised(x.size());
+    std::vector<unsigned char> crossing(x.size());
+    for (std::size_t j = 0; j < x.size(); ++j) {
+        emphasised[j] = std::fabs(j == 0 ? x[0] : x[j] - 0.94f * x[j - 1]);
+        crossing[j] = j + 1 < x.size() && x[j] * x[j + 1] < 0 && x[j] - x[j + 1] > 0.02f;
+    }
     std::vector<int> crossings;
     std::vector<float> amplitudes;
     for (long long start = 0; start < n - length; start += hop) {
         int count = 0;
         float sum = 0;
         for (long long j = start; j < start + length; ++j) {
-            if (j + 1 < start + length && x[j] * x[j + 1] < 0 && x[j] - x[j + 1] > 0.02f)
-                ++count;
-            const float y = j == 0 ? x[0] : x[j] - 0.94f * x[j - 1];
-            sum += std::fabs(y);
+            if (j + 1 < start + length)
+                count += crossing[std::size_t(j)];
+            sum += emphasised[std::size_t(j)];
         }
         crossings.push_back(count);
         amplitudes.push_back(sum / float(length));

@@ -123,8 +123,16 @@ bool WaveReader::read(QIODevice& device, LoadedWave& wave, QString& message)
         return fail(message, kDataAllocate);
     }
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    for (std::uint32_t i = 0; i < frames; ++i)
-        wave.samples[i] = frameValue(p + std::size_t(i) * format.blockAlign, format);
+    if (format.bitsPerSample == 16) {
+        // The recorder's own format: one tight loop the compiler can vectorise.
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            const unsigned char* frame = p + std::size_t(i) * format.blockAlign;
+            wave.samples[i] = std::int16_t(frame[0] | frame[1] << 8);
+        }
+    } else {
+        for (std::uint32_t i = 0; i < frames; ++i)
+            wave.samples[i] = frameValue(p + std::size_t(i) * format.blockAlign, format);
+    }
     wave.format = format;
     wave.byteCount = byteCount;
     wave.frameCount = frames;
