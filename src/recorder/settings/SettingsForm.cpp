@@ -58,20 +58,8 @@ SettingsRecord SettingsForm::load() const
     r.hideAnswer = c.hideAnswer;
     r.exclusionCheck = c.exclusionCheck;
 
-    CQConfigNode& q = r.quality.values;
-    q.headSilence = c.headSilence;
-    q.minLength = c.minLength;
-    q.tailSilence = c.tailSilence;
-    q.splib_winSize = c.splib_winSize;
-    q.splib_clipMethod = c.splib_clipMethod;
-    q.splib_clipThreshold = c.splib_clipThreshold;
-    q.splib_snrThreshold = c.splib_snrThreshold;
-    q.upperbound = c.upperbound;
-    q.upperThreshold = c.upperThreshold;
-    q.lowerbound = c.lowerbound;
-    q.lowerThreshold = c.lowerThreshold;
-    q.checkMask = c.checkMask & ProfileCommands::kBoxMask;
-    q.snrMethod = c.snrMethod;
+    r.quality.values = CQConfigNode::of(c);
+    r.quality.values.checkMask &= ProfileCommands::kBoxMask;
     for (const auto& entry : m_model.profiles().profiles())
         r.quality.profileBox.append(entry.first);
 
@@ -263,20 +251,8 @@ std::optional<SettingsForm::Field> SettingsForm::confirm(const SettingsRecord& r
     c.hideAnswer = r.hideAnswer;
     c.exclusionCheck = r.exclusionCheck;
 
-    const CQConfigNode& q = r.quality.values;
-    c.headSilence = q.headSilence;
-    c.minLength = q.minLength;
-    c.tailSilence = q.tailSilence;
-    c.splib_clipMethod = q.splib_clipMethod;
-    c.splib_winSize = q.splib_winSize;
-    c.splib_clipThreshold = q.splib_clipThreshold;
-    c.splib_snrThreshold = q.splib_snrThreshold;
-    c.snrMethod = q.snrMethod;
-    c.upperbound = q.upperbound;
-    c.lowerbound = q.lowerbound;
-    c.upperThreshold = q.upperThreshold;
-    c.lowerThreshold = q.lowerThreshold;
-    c.checkMask = q.checkMask & ProfileCommands::kBoxMask;
+    r.quality.values.applyTo(c);
+    c.checkMask &= ProfileCommands::kBoxMask;
 
     c.ftpEnabled = r.ftpEnabled;
     c.ftpHost = r.ftpHost;
