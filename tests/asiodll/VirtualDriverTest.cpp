@@ -1,5 +1,6 @@
 #include "AsioSampleTypes.h"
 #include "TestHome.h"
+#include "TestWave.h"
 #include "asiodll.h"
 
 #include <QFile>
@@ -71,31 +72,13 @@ struct Collector
 void writeWave(const QString& path, int channels, int bits, bool isFloat,
                const std::vector<int32_t>& interleaved)
 {
-    Bytes b;
-    auto put = [&](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            b.push_back(uint8_t(v >> (8 * i)));
-    };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    const uint32_t dataBytes = uint32_t(interleaved.size() * std::size_t(bits / 8));
-    tag("RIFF");
-    put(36 + dataBytes, 4);
-    tag("WAVE");
-    tag("fmt ");
-    put(16, 4);
-    put(isFloat ? 3 : 1, 2);
-    put(uint32_t(channels), 2);
-    put(48000, 4);
-    put(uint32_t(48000 * channels * bits / 8), 4);
-    put(uint32_t(channels * bits / 8), 2);
-    put(uint32_t(bits), 2);
-    tag("data");
-    put(dataBytes, 4);
-    for (int32_t s : interleaved)
-        put(uint32_t(s), bits / 8);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
+    QByteArray data;
+    for (int32_t s : interleaved) {
+        for (int i = 0; i < bits / 8; ++i)
+            data.append(char(uint32_t(s) >> (8 * i)));
+    }
+    const QByteArray fmt = TestWave::fmtBody(isFloat ? 3 : 1, channels, 48000, bits);
+    ASSERT_TRUE(TestWave::write(path, TestWave::file(fmt, data)));
 }
 
 // The little-endian bytes of one channel of interleaved samples, repeated to fill `bytes`.

@@ -1,5 +1,6 @@
 #include "ConfigModel.h"
 #include "TestHome.h"
+#include "TestWave.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,11 +49,7 @@ QByteArray sourceWave(int bits, bool isFloat)
         for (int k = 0; k < 2; ++k)
             data += sourceSample(bits, isFloat, k, i);
     }
-    const int align = 2 * bits / 8;
-    return "RIFF" + le(uint32_t(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) +
-           le(isFloat ? 3 : 1, 2) + le(2, 2) + le(kRate, 4) + le(uint32_t(kRate * align), 4) +
-           le(uint32_t(align), 2) + le(uint32_t(bits), 2) + "data" + le(uint32_t(data.size()), 4) +
-           data;
+    return TestWave::file(TestWave::fmtBody(isFloat ? 3 : 1, 2, kRate, bits), data);
 }
 
 } // namespace
