@@ -99,7 +99,8 @@ int CQuorvelDlg::simplifiedRows(const QString& nch)
 
 CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     : QDialog(parent), m_s(services), m_controller({m_s.config, m_s.script, m_s.info, m_s.identity,
-                                                    m_s.prompts, *this, m_s.capture, m_s.checks})
+                                                    m_s.prompts, *this, m_s.capture, m_s.checks},
+                                                   m_s.clock)
 {
     setObjectName(QStringLiteral("dlg102"));
     setWindowTitle(QStringLiteral("Quorvel"));

@@ -50,8 +50,9 @@ public:
         IDriverControl& driver;
         ITakeCapture& capture;
         ITakeChecks& checks;
-        QString languageName; // "English" or "中文"
-        QString version;      // "%u.%u.%u(%u)"
+        QString languageName;             // "English" or "中文"
+        QString version;                  // "%u.%u.%u(%u)"
+        TakeController::Clock clock = {}; // the take's clock; a steady one when empty
     };
 
     // Dialog units of the full view and their pixel size.
@@ -79,6 +80,8 @@ public:
     void toggleLanguage();
     // "Script": the operator edits the recording information; on OK the session follows it.
     void editRecordingInfo();
+    // Timer 1001 while a take records: markers, the speaker's cue, elapsed time and status line.
+    void recordingTick();
     // "Prompt!": the operator picks a prompt file, which becomes the session.
     void selectPrompt();
     // "Setting": the settings dialog; on OK the driver, the rate and the session view follow.
@@ -115,7 +118,6 @@ private:
     void buildControls();
     void buildMenu();
     void moveUtterance(int step);
-    void recordingTick();
     void pauseCue();
     void endPause();
     void channelToggled(int channel, bool on);

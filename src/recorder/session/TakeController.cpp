@@ -13,9 +13,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -34,7 +37,15 @@ QString preciseTime(const QDateTime& now)
 
 } // namespace
 
-TakeController::TakeController(Services services) : m_s(services) {}
+TakeController::TakeController(Services services, Clock clock)
+    : m_s(services), m_clock(std::move(clock))
+{
+    if (!m_clock) {
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        m_clock = [timer] { return timer->elapsed(); };
+    }
+}
 
 QString TakeController::clockText(qint64 seconds)
 {
@@ -53,7 +64,7 @@ QString TakeController::dropText(int dropped)
 
 uint32_t TakeController::elapsedMs() const
 {
-    return m_recording ? uint32_t(m_started.elapsed()) : 0;
+    return m_recording ? uint32_t(m_clock() - m_started) : 0;
 }
 
 void TakeController::record()
@@ -109,7 +120,7 @@ void TakeController::start()
     m_s.view.setSpeakerCue(false);
     m_recording = true;
     m_s.view.clearSpeakerPause();
-    m_started.start();
+    m_started = m_clock();
     m_s.view.setRecordingTick(true);
     m_s.capture.begin();
     m_startTime = preciseTime(QDateTime::currentDateTime());
@@ -127,7 +138,7 @@ void TakeController::cue()
 void TakeController::stop()
 {
     m_s.capture.end();
-    const qint64 duration = m_started.elapsed() / 1000;
+    const qint64 duration = (m_clock() - m_started) / 1000;
     m_s.view.setRecordingTick(false);
     m_recording = false;
     m_s.view.setSpeakerCue(false);

@@ -3,9 +3,9 @@
 #include "ITakeView.h"
 #include "TakeNames.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class ConfigModel;
@@ -35,7 +35,10 @@ public:
         ITakeChecks& checks;
     };
 
-    explicit TakeController(Services services);
+    // Milliseconds of a monotonic clock; tests pass one they control.
+    using Clock = std::function<qint64()>;
+
+    explicit TakeController(Services services, Clock clock = {});
 
     // Whether a prompt list is loaded so that Record may run.
     void setRecordEnabled(bool enabled) { m_recordEnabled = enabled; }
@@ -71,7 +74,8 @@ private:
     ITakeView::Switches m_switches;
     TakeNames m_names;
     QString m_utteranceId;
-    QElapsedTimer m_started;
+    Clock m_clock;
+    qint64 m_started = 0;
     std::vector<uint32_t> m_markers;
     QString m_startTime;
     qint64 m_totalSeconds = 0;

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 class QuorvelDlgTest : public TempFolderTest
@@ -129,17 +130,48 @@ TEST_F(QuorvelDlgTest, SimplifiedViewShowsTheConfiguredRows)
     EXPECT_EQ(model.config().showMode, 0);
 }
 
-TEST_F(QuorvelDlgTest, HeadSilenceTurnsTheSpeakerCueOn)
+TEST(QuorvelDlgClock, HeadSilenceTurnsTheSpeakerCueOn)
 {
+    QTemporaryDir home;
+    ConfigModel model{ConfigVariant::Recorder, Deployment{}, home.path()};
+    model.start();
+    model.config().NCH = "2";
     model.config().headSilence = 200;
+    model.config().tailSilence = 0;
+    QFile prompt(home.filePath("p.txt"));
+    ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
+    prompt.write("A01;x;y;P1;C1\n");
+    prompt.close();
+    PromptScript script;
+    RecordingInfo info{"S01", "0123", "", "", "", "", {}, "", home.filePath("p.txt")};
+    OnlineIdentity identity;
+    RecordingPrompts prompts;
+    FakeDriver driver;
+    FakeCapture capture;
+    FakeChecks checks;
+    qint64 now = 1000;
+    CQuorvelDlg dlg({model, script, info, identity, prompts, driver, capture, checks, "English",
+                     "0.1.0(0)", [&now] { return now; }});
     ASSERT_TRUE(dlg.initialise());
+
+    struct Step
+    {
+        qint64 at;
+        bool cue;
+        const char* elapsed;
+    };
     dlg.controller().record();
-    EXPECT_FALSE(dlg.speakerWindow().isCueOn());
-    QTest::qWait(450);
-    EXPECT_TRUE(dlg.speakerWindow().isCueOn());
+    for (const Step step : {Step{1100, false, "00:00:00"}, Step{1200, false, "00:00:00"},
+                            Step{1201, true, "00:00:00"}, Step{4500, true, "00:00:03"}}) {
+        SCOPED_TRACE(step.at);
+        now = step.at;
+        dlg.recordingTick();
+        EXPECT_EQ(dlg.speakerWindow().isCueOn(), step.cue);
+        EXPECT_EQ(dlg.findChild<QLineEdit*>("ctl1177")->text(), step.elapsed);
+    }
     dlg.controller().cue();
-    QTest::qWait(150);
-    EXPECT_EQ(dlg.waveform(0)->markers().size(), 1);
+    dlg.recordingTick();
+    EXPECT_EQ(dlg.waveform(0)->markers(), QVector<int>{int(3.5 * model.config().sampleRate)});
     dlg.controller().record();
     EXPECT_FALSE(dlg.speakerWindow().isCueOn());
 }
