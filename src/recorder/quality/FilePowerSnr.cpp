@@ -56,6 +56,12 @@ FilePowerSnr::Samples FilePowerSnr::readSamples(QIODevice& device)
     const qsizetype count = raw.size() / width;
     out.sampleRate = int(std::min<quint32>(format.samplesPerSec, 1u << 30));
     out.values.resize(std::size_t(count));
+    if (width == 2) {
+        // 16-bit, the recorder's own format: a tight loop the compiler can vectorise.
+        for (qsizetype i = 0; i < count; ++i)
+            out.values[std::size_t(i)] = std::int16_t(p[2 * i] | p[2 * i + 1] << 8);
+        return out;
+    }
     for (qsizetype i = 0; i < count; ++i) {
         const unsigned char* s = p + i * width;
         std::int16_t v = 0;

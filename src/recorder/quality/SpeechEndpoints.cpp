@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -48,17 +49,21 @@ SpeechEndpoints::Span SpeechEndpoints::estimate(std::span<const std::int16_t> sa
     if (hop < 1 || peak == 0)
         return {};
 
-    std::vector<float> x(samples.size());
-    for (std::size_t i = 0; i < x.size(); ++i)
-        x[i] = float(samples[i]) / float(peak);
     // Per sample, once: the pre-emphasised magnitude and whether a crossing starts here. Frames
     // overlap by half, so this halves the work; the sums keep their order and so their value.
-    std::vector<float> emphasised(x.size());
-    std::vector<unsigned char> crossing(x.size());
-    for (std::size_t j = 0; j < x.size(); ++j) {
-        emphasised[j] = std::fabs(j == 0 ? x[0] : x[j] - 0.94f * x[j - 1]);
-        crossing[j] = j + 1 < x.size() && x[j] * x[j + 1] < 0 && x[j] - x[j + 1] > 0.02f;
+    const std::size_t size = samples.size();
+    const auto emphasised = std::make_unique_for_overwrite<float[]>(size);
+    const auto crossing = std::make_unique_for_overwrite<unsigned char[]>(size);
+    const auto x = [&](std::size_t i) { return float(samples[i]) / float(peak); };
+    float current = x(0);
+    emphasised[0] = std::fabs(current);
+    for (std::size_t j = 0; j + 1 < size; ++j) {
+        const float following = x(j + 1);
+        emphasised[j + 1] = std::fabs(following - 0.94f * current);
+        crossing[j] = current * following < 0 && current - following > 0.02f;
+        current = following;
     }
+    crossing[size - 1] = 0;
     std::vector<int> crossings;
     std::vector<float> amplitudes;
     for (long long start = 0; start < n - length; start += hop) {
