@@ -64,6 +64,11 @@ bool WaveReader::read(const QString& path, LoadedWave& wave, QString& message)
 
 bool WaveReader::read(QIODevice& device, LoadedWave& wave, QString& message)
 {
+    return load(device, wave, message, true);
+}
+
+bool WaveReader::load(QIODevice& device, LoadedWave& wave, QString& message, bool withSamples)
+{
     wave.release();
     wave.byteCount = 0;
     const qint64 size = device.size();
@@ -105,6 +110,12 @@ bool WaveReader::read(QIODevice& device, LoadedWave& wave, QString& message)
     // A short file holds fewer bytes than declared: take those present.
     const qint64 available =
         std::max<qint64>(0, std::min<qint64>(data->size, size - data->dataOffset));
+    if (!withSamples) {
+        wave.format = format;
+        wave.byteCount = std::uint32_t(available);
+        wave.frameCount = wave.byteCount / format.blockAlign;
+        return true;
+    }
     QByteArray bytes;
     try {
         bytes.resize(available);
@@ -141,12 +152,11 @@ bool WaveReader::read(QIODevice& device, LoadedWave& wave, QString& message)
 
 std::optional<std::uint32_t> WaveReader::frameCountOfFile(const QString& path, QString& message)
 {
+    QFile file(path);
     LoadedWave wave;
-    if (!read(path, wave, message))
+    if (!file.open(QIODevice::ReadOnly) || !load(file, wave, message, false))
         return std::nullopt;
-    const std::uint32_t frames = wave.frameCount;
-    wave.release();
-    return frames;
+    return wave.frameCount;
 }
 
 std::int16_t WaveReader::frameValue(const unsigned char* frame, const WaveFormat& format)

@@ -22,10 +22,14 @@ public:
     static bool read(const QString& path, LoadedWave& wave, QString& message);
     static bool read(QIODevice& device, LoadedWave& wave, QString& message);
 
-    // Reads the file and releases the samples at once; the frame count of a valid file.
+    // The frame count of a valid file, from its chunks alone: the samples are not read.
     static std::optional<std::uint32_t> frameCountOfFile(const QString& path, QString& message);
 
     // The 16-bit value of one frame's first sample (frame holds at least bitsPerSample / 8
     // bytes).
     static std::int16_t frameValue(const unsigned char* frame, const WaveFormat& format);
+
+private:
+    // The whole check of the file; the data is read and converted only when withSamples is set.
+    static bool load(QIODevice& device, LoadedWave& wave, QString& message, bool withSamples);
 };
