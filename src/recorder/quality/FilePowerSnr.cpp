@@ -9,9 +9,74 @@
 #include <QFile>
 
 #include <algorithm>
-#include <algorithm>
-#include <cmath>
 #include <cstring>
+
+namespace {
+
+// Bytes read at a time from the data chunk.
+constexpr qint64 kChunkBytes = 64 * 1024;
+
+// Mean squares of the first 0.2 s and of everything, summed in sample order; 44.1 kHz input
+// passes through the resampler first.
+class PowerLevels
+{
+public:
+    PowerLevels(const PowerLevels&) = delete;
+    PowerLevels& operator=(const PowerLevels&) = delete;
+    explicit PowerLevels(int sampleRate)
+    {
+        int rate = sampleRate;
+        if (rate == 44100) {
+            m_resampler.emplace();
+            rate = 48000;
+        }
+        m_headTarget = std::size_t(std::max(0.0f, 0.2f * float(rate)));
+    }
+
+    void add(std::span<const std::int16_t> values)
+    {
+        if (m_resampler)
+            m_resampler->push(values, m_sumUp);
+        else
+            sum(values);
+    }
+
+    float snr()
+    {
+        if (m_resampler)
+            m_resampler->finish(m_sumUp);
+        if (m_count == 0)
+            return SignalMeasure::kNoiseZero;
+        const std::size_t head = std::min(m_count, m_headTarget);
+        const float noise = head ? m_noise / float(head) : 0.0f;
+        return SignalMeasure::snrOfLevels(m_speech / float(m_count), noise);
+    }
+
+private:
+    void sum(std::span<const std::int16_t> values)
+    {
+        std::size_t i = 0;
+        for (; i < values.size() && m_count + i < m_headTarget; ++i) {
+            const float square = float(values[i]) * float(values[i]);
+            m_speech += square;
+            m_noise += square;
+        }
+        float speech = m_speech;
+        for (; i < values.size(); ++i)
+            speech += float(values[i]) * float(values[i]);
+        m_speech = speech;
+        m_count += values.size();
+    }
+
+    std::optional<Resampler44To48> m_resampler;
+    const Resampler44To48::Sink m_sumUp = [this](std::span<const std::int16_t> v) { sum(v); };
+    std::size_t m_headTarget = 0;
+    std::size_t m_count = 0;
+    float m_noise = 0;
+    float m_speech = 0;
+};
+
+} // namespace
 
 float FilePowerSnr::ofFile(const QString& path)
 {
@@ -23,84 +88,98 @@ float FilePowerSnr::ofFile(const QString& path)
 
 float FilePowerSnr::ofDevice(QIODevice& device)
 {
-    return ofSamples(readSamples(device));
+    const std::optional<DataChunk> data = findData(device);
+    if (!data)
+        return SignalMeasure::kNoiseZero;
+    PowerLevels levels(data->sampleRate);
+    stream(device, *data, [&](std::span<const std::int16_t> values) { levels.add(values); });
+    return levels.snr();
 }
 
 FilePowerSnr::Samples FilePowerSnr::readSamples(QIODevice& device)
 {
     Samples out;
-    const qint64 size = device.size();
-    char riff[12];
-    if (!device.seek(0) || device.read(riff, 12) != 12 || std::memcmp(riff, "RIFF", 4) != 0)
-        return out;
-    const auto fmt = RiffChunks::find(device, "fmt ", 12, size);
-    char f[16];
-    if (!fmt || fmt->size < 16 || !device.seek(fmt->dataOffset) || device.read(f, 16) != 16)
-        return out;
-    WaveFormat format;
-    format.formatTag = RiffChunks::le16(f);
-    format.samplesPerSec = RiffChunks::le32(f + 4);
-    format.bitsPerSample = RiffChunks::le16(f + 14);
-    const int width = format.bitsPerSample / 8;
-    if (format.bitsPerSample % 8 != 0 || width < 1 || width > 4)
-        return out;
-    const auto data = RiffChunks::find(device, "data", RiffChunks::next(*fmt), size);
+    const std::optional<DataChunk> data = findData(device);
     if (!data)
         return out;
-    // The data chunk only: a cue chunk after it is not audio.
-    const qint64 bytes = std::max<qint64>(0, std::min<qint64>(data->size, size - data->dataOffset));
-    if (!device.seek(data->dataOffset))
-        return out;
-    const QByteArray raw = device.read(bytes);
-    const auto* p = reinterpret_cast<const unsigned char*>(raw.constData());
-    const qsizetype count = raw.size() / width;
-    out.sampleRate = int(std::min<quint32>(format.samplesPerSec, 1u << 30));
-    out.values.resize(std::size_t(count));
-    if (width == 2) {
-        // 16-bit, the recorder's own format: a tight loop the compiler can vectorise.
-        for (qsizetype i = 0; i < count; ++i)
-            out.values[std::size_t(i)] = std::int16_t(p[2 * i] | p[2 * i + 1] << 8);
-        return out;
-    }
-    for (qsizetype i = 0; i < count; ++i) {
-        const unsigned char* s = p + i * width;
-        std::int16_t v = 0;
-        if (width == 3) {
-            // Sign-extended 24-bit value divided by 256, truncated toward zero.
-            const std::int32_t wide =
-                std::int32_t(quint32(s[0]) << 8 | quint32(s[1]) << 16 | quint32(s[2]) << 24) / 256;
-            v = std::int16_t(wide / 256);
-        } else {
-            v = WaveReader::frameValue(s, format);
-        }
-        out.values[std::size_t(i)] = v;
-    }
+    out.sampleRate = data->sampleRate;
+    out.values.reserve(std::size_t(data->bytes / data->width));
+    stream(device, *data, [&](std::span<const std::int16_t> values) {
+        out.values.insert(out.values.end(), values.begin(), values.end());
+    });
     return out;
 }
 
 float FilePowerSnr::ofSamples(const Samples& samples)
 {
-    std::vector<std::int16_t> resampled;
-    std::span<const std::int16_t> values = samples.values;
-    int rate = samples.sampleRate;
-    if (rate == 44100) {
-        resampled = Resampler44To48::resample(values);
-        values = resampled;
-        rate = 48000;
+    PowerLevels levels(samples.sampleRate);
+    levels.add(samples.values);
+    return levels.snr();
+}
+
+std::optional<FilePowerSnr::DataChunk> FilePowerSnr::findData(QIODevice& device)
+{
+    const qint64 size = device.size();
+    char riff[12];
+    if (!device.seek(0) || device.read(riff, 12) != 12 || std::memcmp(riff, "RIFF", 4) != 0)
+        return std::nullopt;
+    const auto fmt = RiffChunks::find(device, "fmt ", 12, size);
+    char f[16];
+    if (!fmt || fmt->size < 16 || !device.seek(fmt->dataOffset) || device.read(f, 16) != 16)
+        return std::nullopt;
+    DataChunk chunk;
+    chunk.format.formatTag = RiffChunks::le16(f);
+    chunk.format.samplesPerSec = RiffChunks::le32(f + 4);
+    chunk.format.bitsPerSample = RiffChunks::le16(f + 14);
+    chunk.width = chunk.format.bitsPerSample / 8;
+    if (chunk.format.bitsPerSample % 8 != 0 || chunk.width < 1 || chunk.width > 4)
+        return std::nullopt;
+    const auto data = RiffChunks::find(device, "data", RiffChunks::next(*fmt), size);
+    if (!data)
+        return std::nullopt;
+    // The data chunk only: a cue chunk after it is not audio.
+    chunk.offset = data->dataOffset;
+    chunk.bytes = std::max<qint64>(0, std::min<qint64>(data->size, size - data->dataOffset));
+    chunk.sampleRate = int(std::min<quint32>(chunk.format.samplesPerSec, 1u << 30));
+    return chunk;
+}
+
+void FilePowerSnr::stream(QIODevice& device, const DataChunk& data, const Sink& sink)
+{
+    if (!device.seek(data.offset))
+        return;
+    const qint64 chunkSamples = kChunkBytes / data.width;
+    QByteArray raw(chunkSamples * data.width, Qt::Uninitialized);
+    std::vector<std::int16_t> values(static_cast<std::size_t>(chunkSamples));
+    for (qint64 left = data.bytes / data.width; left > 0;) {
+        const qint64 want = std::min(left, chunkSamples) * data.width;
+        const qint64 got = device.read(raw.data(), want);
+        const qint64 count = std::max<qint64>(0, got) / data.width;
+        const auto* p = reinterpret_cast<const unsigned char*>(raw.constData());
+        if (data.width == 2) {
+            // 16-bit, the recorder's own format: a tight loop the compiler can vectorise.
+            for (qint64 i = 0; i < count; ++i)
+                values[std::size_t(i)] = std::int16_t(p[2 * i] | p[2 * i + 1] << 8);
+        } else {
+            for (qint64 i = 0; i < count; ++i)
+                values[std::size_t(i)] = value(p + i * data.width, data);
+        }
+        if (count > 0)
+            sink(std::span(values).first(std::size_t(count)));
+        if (got < want)
+            return;
+        left -= count;
     }
-    if (values.empty())
-        return SignalMeasure::kNoiseZero;
-    const std::size_t head =
-        std::min(values.size(), std::size_t(std::max(0.0f, 0.2f * float(rate))));
-    float noise = 0;
-    float speech = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const float square = float(values[i]) * float(values[i]);
-        speech += square;
-        if (i < head)
-            noise += square;
+}
+
+std::int16_t FilePowerSnr::value(const unsigned char* sample, const DataChunk& data)
+{
+    if (data.width == 3) {
+        // Sign-extended 24-bit value divided by 256, truncated toward zero.
+        const std::int32_t wide = std::int32_t(quint32(sample[0]) << 8 | quint32(sample[1]) << 16 |
+                                               quint32(sample[2]) << 24) /
+                                  256;
+        return std::int16_t(wide / 256);
     }
-    noise = head ? noise / float(head) : 0.0f;
-    speech /= float(values.size());
-    return SignalMeasure::snrOfLevels(speech, noise);
+    return WaveReader::frameValue(sample, data.format);
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "WaveFormat.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
 #include <vector>
 
 class QIODevice;
@@ -18,6 +23,7 @@ public:
         int sampleRate = 0;
         std::vector<std::int16_t> values;
     };
+    using Sink = std::function<void(std::span<const std::int16_t>)>;
 
     // An unreadable file or one without samples gives -2 (no noise level).
     static float ofFile(const QString& path);
@@ -25,4 +31,19 @@ public:
     // The data chunk's samples as 16-bit values, all channels interleaved.
     static Samples readSamples(QIODevice& device);
     static float ofSamples(const Samples& samples);
+
+private:
+    struct DataChunk
+    {
+        WaveFormat format; // tag, rate and bits only
+        int sampleRate = 0;
+        int width = 0; // bytes per sample
+        qint64 offset = 0;
+        qint64 bytes = 0; // present in the file
+    };
+
+    static std::optional<DataChunk> findData(QIODevice& device);
+    // Gives the data chunk's samples to sink in runs, in file order, through a small buffer.
+    static void stream(QIODevice& device, const DataChunk& data, const Sink& sink);
+    static std::int16_t value(const unsigned char* sample, const DataChunk& data);
 };

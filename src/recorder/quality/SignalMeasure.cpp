@@ -11,6 +11,44 @@ bool extreme(int s)
     return s >= SignalMeasure::kExtreme || s <= -SignalMeasure::kExtreme;
 }
 
+// Samples the clip method counts as clipped.
+long long clipCount(std::span<const std::int16_t> samples, int clipMethod)
+{
+    const std::size_t n = samples.size();
+    long long clips = 0;
+    switch (clipMethod) {
+    case SignalMeasure::kGeneral:
+        for (const std::int16_t s : samples)
+            clips += extreme(s);
+        break;
+    case SignalMeasure::kMs:
+        // The run counter reaches 2 exactly where a sample and the one before it are extreme.
+        for (std::size_t i = 1; i < n; ++i)
+            clips += extreme(samples[i]) & extreme(samples[i - 1]);
+        break;
+    case SignalMeasure::kVizuvide: {
+        long long segment = 0;
+        bool seenExtreme = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int s = samples[i];
+            seenExtreme = seenExtreme || extreme(s);
+            if (i + 1 < n && s * samples[i + 1] < 0) {
+                if (seenExtreme)
+                    clips += segment;
+                seenExtreme = false;
+                segment = 1;
+            } else {
+                ++segment;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return clips;
+}
+
 } // namespace
 
 SignalMeasure::Result SignalMeasure::measure(std::span<const std::int16_t> samples,
@@ -25,55 +63,34 @@ SignalMeasure::Result SignalMeasure::measure(std::span<const std::int16_t> sampl
     const std::size_t w = std::size_t(width);
     const std::size_t windows = n / w;
 
-    std::vector<float> energies;
-    energies.reserve(windows);
+    // The running sum and each window's sum of squares, both in sample order.
+    std::vector<float> energies(windows);
     float sum = 0;
-    float squares = 0;
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < windows; ++k) {
+        float squares = 0;
+        for (const std::size_t end = i + w; i < end; ++i) {
+            const float s = float(samples[i]);
+            sum += s;
+            squares += s * s;
+        }
+        energies[k] = squares / float(w);
+    }
+    for (; i < n; ++i)
+        sum += float(samples[i]);
+
+    // Peaks and clip counts need no order: separate loops the compiler can vectorise.
     int peakMax = 0;
     int peakMin = 0;
-    long long clips = 0;
-    int run = 0;
-    long long segment = 0;
-    bool seenExtreme = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const int s = samples[i];
-        sum += float(s);
-        squares += float(s) * float(s);
-        peakMax = std::max(peakMax, s);
-        peakMin = std::min(peakMin, s);
-        switch (settings.clipMethod) {
-        case kGeneral:
-            clips += extreme(s);
-            break;
-        case kMs:
-            run = extreme(s) ? run + 1 : 0;
-            clips += run >= 2;
-            break;
-        case kVizuvide:
-            seenExtreme = seenExtreme || extreme(s);
-            if (i + 1 < n && s * samples[i + 1] < 0) {
-                if (seenExtreme)
-                    clips += segment;
-                seenExtreme = false;
-                segment = 1;
-            } else {
-                ++segment;
-            }
-            break;
-        default:
-            break;
-        }
-        if ((i + 1) % w == 0) {
-            energies.push_back(squares / float(w));
-            squares = 0;
-        }
+    for (const std::int16_t s : samples) {
+        peakMax = std::max(peakMax, int(s));
+        peakMin = std::min(peakMin, int(s));
     }
-
     result.peakMax = peakMax;
     result.peakMin = peakMin;
     result.sampleCount = int(n);
     result.mean = sum / float(n);
-    result.clipShare = float(clips) * 100.0f / float(n);
+    result.clipShare = float(clipCount(samples, settings.clipMethod)) * 100.0f / float(n);
     if ((5 * windows) / 100 >= 1)
         result.snr = histogramSnr(energies);
     return result;

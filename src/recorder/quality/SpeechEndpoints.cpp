@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -35,6 +34,81 @@ struct Walk
     }
 };
 
+// The zero-crossing count and mean pre-emphasised magnitude of a run of frames. Each sample's
+// values are computed once for the run, then every frame sums its own in sample order, several
+// frames side by side so that the additions overlap.
+class FrameFeatures
+{
+public:
+    static constexpr int kFrames = 64;
+    static constexpr int kLanes = 8; // frames summed side by side
+
+    // sampleCount bounds the buffers for very long frames.
+    FrameFeatures(int length, int hop, int peak, std::size_t sampleCount)
+        : m_length(std::size_t(length)), m_hop(std::size_t(hop)), m_peak(float(peak))
+    {
+        const std::size_t size = std::min((kFrames - 1) * m_hop + m_length, sampleCount);
+        m_x.resize(size);
+        m_emphasised.resize(size);
+        m_falling.resize(size);
+        m_crossingsBefore.resize(size);
+    }
+
+    // Frames firstFrame .. firstFrame + count - 1, all inside samples.
+    void compute(std::span<const std::int16_t> samples, std::size_t firstFrame, int count,
+                 int* crossings, float* amplitudes)
+    {
+        const std::size_t origin = firstFrame * m_hop;
+        const std::size_t size = std::size_t(count - 1) * m_hop + m_length;
+        const std::int16_t* s = samples.data() + origin;
+        for (std::size_t j = 0; j < size; ++j)
+            m_x[j] = float(s[j]) / m_peak;
+        // The sample before the run continues the pre-emphasis; the very first has none.
+        m_emphasised[0] = origin == 0 ? std::fabs(m_x[0])
+                                      : std::fabs(m_x[0] - 0.94f * (float(s[-1]) / m_peak));
+        for (std::size_t j = 1; j < size; ++j)
+            m_emphasised[j] = std::fabs(m_x[j] - 0.94f * m_x[j - 1]);
+        // Falling crossings of the pairs (j, j + 1), then their number before each position.
+        for (std::size_t j = 0; j + 1 < size; ++j)
+            m_falling[j] = (m_x[j] * m_x[j + 1] < 0) & (m_x[j] - m_x[j + 1] > 0.02f);
+        m_crossingsBefore[0] = 0;
+        for (std::size_t j = 0; j + 1 < size; ++j)
+            m_crossingsBefore[j + 1] = m_crossingsBefore[j] + m_falling[j];
+        for (int f = 0; f < count; ++f) {
+            const std::size_t start = std::size_t(f) * m_hop;
+            crossings[f] = m_crossingsBefore[start + m_length - 1] - m_crossingsBefore[start];
+        }
+        int f = 0;
+        for (; f + kLanes <= count; f += kLanes) {
+            float sums[kLanes] = {};
+            const float* first = m_emphasised.data() + std::size_t(f) * m_hop;
+            for (std::size_t j = 0; j < m_length; ++j) {
+#pragma GCC unroll 8
+                for (int u = 0; u < kLanes; ++u)
+                    sums[u] += first[std::size_t(u) * m_hop + j];
+            }
+            for (int u = 0; u < kLanes; ++u)
+                amplitudes[f + u] = sums[u] / float(m_length);
+        }
+        for (; f < count; ++f) {
+            float sum = 0;
+            const float* first = m_emphasised.data() + std::size_t(f) * m_hop;
+            for (std::size_t j = 0; j < m_length; ++j)
+                sum += first[j];
+            amplitudes[f] = sum / float(m_length);
+        }
+    }
+
+private:
+    std::size_t m_length;
+    std::size_t m_hop;
+    float m_peak;
+    std::vector<float> m_x;
+    std::vector<float> m_emphasised;
+    std::vector<unsigned char> m_falling;
+    std::vector<int> m_crossingsBefore;
+};
+
 } // namespace
 
 SpeechEndpoints::Span SpeechEndpoints::estimate(std::span<const std::int16_t> samples,
@@ -43,43 +117,29 @@ SpeechEndpoints::Span SpeechEndpoints::estimate(std::span<const std::int16_t> sa
     const long long n = (long long)samples.size();
     const int length = int(float(sampleRate) * 0.01f);
     const int hop = length / 2;
-    int peak = 0;
-    for (const std::int16_t s : samples)
-        peak = std::max(peak, std::abs(int(s)));
+    int peakMax = 0;
+    int peakMin = 0;
+    for (const std::int16_t s : samples) {
+        peakMax = std::max(peakMax, int(s));
+        peakMin = std::min(peakMin, int(s));
+    }
+    const int peak = std::max(peakMax, -peakMin);
     if (hop < 1 || peak == 0)
         return {};
 
-    // Per sample, once: the pre-emphasised magnitude and whether a crossing starts here. Frames
-    // overlap by half, so this halves the work; the sums keep their order and so their value.
-    const std::size_t size = samples.size();
-    const auto emphasised = std::make_unique_for_overwrite<float[]>(size);
-    const auto crossing = std::make_unique_for_overwrite<unsigned char[]>(size);
-    const auto x = [&](std::size_t i) { return float(samples[i]) / float(peak); };
-    float current = x(0);
-    emphasised[0] = std::fabs(current);
-    for (std::size_t j = 0; j + 1 < size; ++j) {
-        const float following = x(j + 1);
-        emphasised[j + 1] = std::fabs(following - 0.94f * current);
-        crossing[j] = current * following < 0 && current - following > 0.02f;
-        current = following;
-    }
-    crossing[size - 1] = 0;
-    std::vector<int> crossings;
-    std::vector<float> amplitudes;
-    for (long long start = 0; start < n - length; start += hop) {
-        int count = 0;
-        float sum = 0;
-        for (long long j = start; j < start + length; ++j) {
-            if (j + 1 < start + length)
-                count += crossing[std::size_t(j)];
-            sum += emphasised[std::size_t(j)];
-        }
-        crossings.push_back(count);
-        amplitudes.push_back(sum / float(length));
-    }
-    const int frames = int(std::min(crossings.size(), amplitudes.size()));
-    if (frames <= kBackgroundFrames)
+    // Frames start at 0, hop, 2 hop, ... while the start is below n - length.
+    const long long frameTotal = n > length ? (n - length + hop - 1) / hop : 0;
+    if (frameTotal <= kBackgroundFrames)
         return {};
+    std::vector<int> crossings(static_cast<std::size_t>(frameTotal));
+    std::vector<float> amplitudes(static_cast<std::size_t>(frameTotal));
+    FrameFeatures features(length, hop, peak, samples.size());
+    for (long long first = 0; first < frameTotal; first += FrameFeatures::kFrames) {
+        const int count = int(std::min<long long>(FrameFeatures::kFrames, frameTotal - first));
+        features.compute(samples, std::size_t(first), count, crossings.data() + first,
+                         amplitudes.data() + first);
+    }
+    const int frames = int(frameTotal);
 
     float meanCrossings = 0;
     float meanAmplitude = 0;

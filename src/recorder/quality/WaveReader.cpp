@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -21,6 +22,9 @@ const char kNoData[] = "Wave file format error. ('data' chunk not found.)\n";
 const char kEmpty[] = "Wave file format error. (Empty data)\n";
 const char kDataAllocate[] = "Wave file format error. (Data buffer allocate failed.)\n";
 const char kSeek[] = "Wave file format error. (Stream seek failed.)\n";
+
+// Frames of formats other than the recorder's own are read through a buffer of this size.
+constexpr qint64 kChunkBytes = 64 * 1024;
 
 bool fail(QString& message, const char* text)
 {
@@ -116,37 +120,47 @@ bool WaveReader::load(QIODevice& device, LoadedWave& wave, QString& message, boo
         wave.frameCount = wave.byteCount / format.blockAlign;
         return true;
     }
-    QByteArray bytes;
-    try {
-        bytes.resize(available);
-    } catch (const std::bad_alloc&) {
-        return fail(message, kDataAllocate);
-    }
-    if (!device.seek(data->dataOffset))
-        return fail(message, kSeek);
-    const qint64 got = device.read(bytes.data(), available);
-    const std::uint32_t byteCount = std::uint32_t(std::max<qint64>(0, got));
-
-    const std::uint32_t frames = byteCount / format.blockAlign;
+    const std::uint32_t frames = std::uint32_t(available / format.blockAlign);
     try {
         wave.samples.resize(frames);
     } catch (const std::bad_alloc&) {
         return fail(message, kDataAllocate);
     }
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    if (format.bitsPerSample == 16) {
-        // The recorder's own format: one tight loop the compiler can vectorise.
-        for (std::uint32_t i = 0; i < frames; ++i) {
-            const unsigned char* frame = p + std::size_t(i) * format.blockAlign;
-            wave.samples[i] = std::int16_t(frame[0] | frame[1] << 8);
-        }
+    if (!device.seek(data->dataOffset))
+        return fail(message, kSeek);
+    qint64 got = 0;
+    if (format.bitsPerSample == 16 && format.blockAlign == 2 &&
+        std::endian::native == std::endian::little) {
+        // The recorder's own format: the data bytes are the samples.
+        got = std::max<qint64>(
+            0, device.read(reinterpret_cast<char*>(wave.samples.data()), qint64(frames) * 2));
     } else {
-        for (std::uint32_t i = 0; i < frames; ++i)
-            wave.samples[i] = frameValue(p + std::size_t(i) * format.blockAlign, format);
+        // Whole frames through a small buffer, converted as they come.
+        const qint64 chunkFrames = std::max<qint64>(1, kChunkBytes / format.blockAlign);
+        QByteArray chunk(chunkFrames * format.blockAlign, Qt::Uninitialized);
+        for (std::uint32_t done = 0; done < frames;) {
+            const qint64 want = std::min<qint64>(chunkFrames, frames - done) * format.blockAlign;
+            const qint64 read = device.read(chunk.data(), want);
+            if (read <= 0)
+                break;
+            got += read;
+            const auto* p = reinterpret_cast<const unsigned char*>(chunk.constData());
+            const std::uint32_t whole = std::uint32_t(read / format.blockAlign);
+            for (std::uint32_t i = 0; i < whole; ++i)
+                wave.samples[done + i] = frameValue(p + std::size_t(i) * format.blockAlign, format);
+            done += whole;
+            if (read < want)
+                break;
+        }
     }
+    // The bytes of a trailing partial frame count as read; a file that shrank while being read
+    // keeps the frames that arrived.
+    const qint64 whole = qint64(frames) * format.blockAlign;
+    const std::uint32_t byteCount = std::uint32_t(got == whole ? available : got);
+    wave.samples.resize(byteCount / format.blockAlign);
     wave.format = format;
     wave.byteCount = byteCount;
-    wave.frameCount = frames;
+    wave.frameCount = std::uint32_t(wave.samples.size());
     return true;
 }
 

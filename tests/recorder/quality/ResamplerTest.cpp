@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 TEST(ResamplerTest, FilterShape)
@@ -50,4 +51,39 @@ TEST(ResamplerTest, ToneKeepsFrequencyAndLevel)
     EXPECT_NEAR(std::sqrt(square / double(n)), 10000 / std::sqrt(2.0), 100);
     // Zero history: the very first output is the filter's tail on one sample.
     EXPECT_EQ(out[0], 0);
+}
+
+TEST(ResamplerTest, SameSumsAsThePlainTapLoopWhateverThePieces)
+{
+    // Two full blocks and a partial one of loud noise, so that clipping and rounding show.
+    std::vector<std::int16_t> in;
+    TestWave::noise(in, 1.2, 30000, 44100);
+    std::vector<std::int16_t> expected;
+    std::vector<float> window(42 + Resampler44To48::kBlockIn, 0.0f);
+    for (std::size_t start = 0; start < in.size(); start += Resampler44To48::kBlockIn) {
+        std::fill(window.begin() + 42, window.end(), 0.0f);
+        for (std::size_t i = start; i < std::min(in.size(), start + Resampler44To48::kBlockIn); ++i)
+            window[42 + i - start] = float(in[i]);
+        for (std::size_t k = 0; k < Resampler44To48::kBlockOut; ++k) {
+            float sum = 0;
+            for (int j = 0; j < Resampler44To48::kPhaseTaps; ++j) {
+                const float product =
+                    Resampler44To48::tap(int(k % 160), j) * window[42 + k * 147 / 160 - j];
+                sum = sum + product;
+            }
+            expected.push_back(std::int16_t(std::trunc(std::clamp(sum, -32768.0f, 32767.0f))));
+        }
+        std::copy(window.end() - 42, window.end(), window.begin());
+    }
+    EXPECT_EQ(Resampler44To48::resample(in), expected);
+
+    std::vector<std::int16_t> streamed;
+    Resampler44To48 resampler;
+    const Resampler44To48::Sink append = [&](std::span<const std::int16_t> block) {
+        streamed.insert(streamed.end(), block.begin(), block.end());
+    };
+    for (std::size_t at = 0, piece = 1; at < in.size(); at += piece, piece = piece * 3 + 7)
+        resampler.push(std::span(in).subspan(at, std::min(piece, in.size() - at)), append);
+    resampler.finish(append);
+    EXPECT_EQ(streamed, expected);
 }
