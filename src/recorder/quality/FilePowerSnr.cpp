@@ -16,8 +16,8 @@ namespace {
 // Bytes read at a time from the data chunk.
 constexpr qint64 kChunkBytes = 64 * 1024;
 
-// Mean squares of the first 0.2 s and of everything, summed in sample order; 44.1 kHz input
-// passes through the resampler first.
+// Mean squares of the first 0.2 s and of everything; 44.1 kHz input passes through the
+// resampler first.
 class PowerLevels
 {
 public:
@@ -48,23 +48,18 @@ public:
         if (m_count == 0)
             return SignalMeasure::kNoiseZero;
         const std::size_t head = std::min(m_count, m_headTarget);
-        const float noise = head ? m_noise / float(head) : 0.0f;
-        return SignalMeasure::snrOfLevels(m_speech / float(m_count), noise);
+        const float noise = head ? float(double(m_noise) / double(head)) : 0.0f;
+        return SignalMeasure::snrOfLevels(float(double(m_speech) / double(m_count)), noise);
     }
 
 private:
     void sum(std::span<const std::int16_t> values)
     {
-        std::size_t i = 0;
-        for (; i < values.size() && m_count + i < m_headTarget; ++i) {
-            const float square = float(values[i]) * float(values[i]);
-            m_speech += square;
-            m_noise += square;
-        }
-        float speech = m_speech;
-        for (; i < values.size(); ++i)
-            speech += float(values[i]) * float(values[i]);
-        m_speech = speech;
+        const std::size_t inHead =
+            std::min(values.size(), m_headTarget - std::min(m_headTarget, m_count));
+        const long long head = SignalMeasure::sumOfSquares(values.first(inHead));
+        m_noise += head;
+        m_speech += head + SignalMeasure::sumOfSquares(values.subspan(inHead));
         m_count += values.size();
     }
 
@@ -72,8 +67,8 @@ private:
     const Resampler44To48::Sink m_sumUp = [this](std::span<const std::int16_t> v) { sum(v); };
     std::size_t m_headTarget = 0;
     std::size_t m_count = 0;
-    float m_noise = 0;
-    float m_speech = 0;
+    long long m_noise = 0; // sums of squares, exact
+    long long m_speech = 0;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "MeasureFile.h"
 #include "RecordConfig.h"
 #include "SignalMeasure.h"
+#include "VectorClones.h"
 #include "WaveReader.h"
 
 #include <algorithm>
@@ -32,6 +33,22 @@ constexpr int kEdgePeak = 1999;
 int peakOf(const SignalMeasure::Result& r)
 {
     return std::max(r.peakMax, -r.peakMin);
+}
+
+// Samples above bound or below -bound (bound >= 0).
+QUORVEL_VECTOR_CLONES
+long long countOutside(std::span<const std::int16_t> samples, int bound)
+{
+    // 32-bit counts over runs of samples vectorise best.
+    constexpr std::size_t kRun = std::size_t(1) << 24;
+    long long count = 0;
+    for (std::size_t from = 0; from < samples.size(); from += kRun) {
+        int run = 0;
+        for (const std::int16_t s : samples.subspan(from, std::min(kRun, samples.size() - from)))
+            run += (s > bound) | (s < -bound);
+        count += run;
+    }
+    return count;
 }
 
 QString text(const char* utf8)
@@ -137,12 +154,8 @@ bool QualityVerdict::checkTake(const QString& path, QString& message,
     }
 
     if (n > 0) {
-        long long loud = 0;
-        long long quiet = 0;
-        for (const std::int16_t s : all) {
-            loud += p.upperbound > 0 && (s > p.upperbound || s < -p.upperbound);
-            quiet += p.lowerbound > 0 && (-p.lowerbound < s && s < p.lowerbound);
-        }
+        const long long loud = p.upperbound > 0 ? countOutside(all, p.upperbound) : 0;
+        const long long quiet = p.lowerbound > 0 ? n - countOutside(all, p.lowerbound - 1) : 0;
         m_measures.loudShare = double(loud) * 100.0 / double(n);
         m_measures.quietShare = double(quiet) * 100.0 / double(n);
         if ((p.checkMask & kUpperBound) && m_measures.loudShare > p.upperThreshold)

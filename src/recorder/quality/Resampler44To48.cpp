@@ -1,5 +1,7 @@
 #include "Resampler44To48.h"
 
+#include "VectorClones.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -102,11 +104,8 @@ const GroupTable& groups()
     return table;
 }
 
-// window holds the history before the block's first sample. The widest vector unit the
-// processor has runs the loop; the arithmetic is the same in every version.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
+// window holds the history before the block's first sample.
+QUORVEL_VECTOR_CLONES
 void filterBlock(const GroupTable& table, const float* window, std::int16_t* out)
 {
     constexpr int kCycles = int(Resampler44To48::kBlockOut) / Resampler44To48::kUp;

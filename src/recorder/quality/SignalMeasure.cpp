@@ -1,5 +1,7 @@
 #include "SignalMeasure.h"
 
+#include "VectorClones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -11,20 +13,91 @@ bool extreme(int s)
     return s >= SignalMeasure::kExtreme || s <= -SignalMeasure::kExtreme;
 }
 
+// Each window's sum of squares in sample order, divided by the width; several windows side by
+// side so that the additions overlap.
+QUORVEL_VECTOR_CLONES
+void windowEnergies(const std::int16_t* samples, std::size_t width, std::size_t windows,
+                    float* energies)
+{
+    constexpr std::size_t kLanes = 8;
+    std::size_t k = 0;
+    for (; k + kLanes <= windows; k += kLanes) {
+        float squares[kLanes] = {};
+        const std::int16_t* first = samples + k * width;
+        for (std::size_t j = 0; j < width; ++j) {
+#pragma GCC unroll 8
+            for (std::size_t u = 0; u < kLanes; ++u) {
+                const float s = float(first[u * width + j]);
+                squares[u] += s * s;
+            }
+        }
+        for (std::size_t u = 0; u < kLanes; ++u)
+            energies[k + u] = squares[u] / float(width);
+    }
+    for (; k < windows; ++k) {
+        float squares = 0;
+        const std::int16_t* first = samples + k * width;
+        for (std::size_t j = 0; j < width; ++j) {
+            const float s = float(first[j]);
+            squares += s * s;
+        }
+        energies[k] = squares / float(width);
+    }
+}
+
+// The running sum (kept exact, in integers) and the peaks, which need no order.
+QUORVEL_VECTOR_CLONES
+void sumAndPeaks(std::span<const std::int16_t> samples, long long& sum, int& peakMax, int& peakMin)
+{
+    long long total = 0;
+    int high = 0;
+    int low = 0;
+    for (const std::int16_t s : samples) {
+        total += s;
+        high = std::max(high, int(s));
+        low = std::min(low, int(s));
+    }
+    sum = total;
+    peakMax = high;
+    peakMin = low;
+}
+
+QUORVEL_VECTOR_CLONES
+long long squareSum(std::span<const std::int16_t> samples)
+{
+    long long sum = 0;
+    for (const std::int16_t s : samples)
+        sum += int(s) * int(s);
+    return sum;
+}
+
+// Counts are summed in 32 bits over runs of this many samples, which vectorises best.
+constexpr std::size_t kCountRun = std::size_t(1) << 24;
+
 // Samples the clip method counts as clipped.
+QUORVEL_VECTOR_CLONES
 long long clipCount(std::span<const std::int16_t> samples, int clipMethod)
 {
     const std::size_t n = samples.size();
     long long clips = 0;
     switch (clipMethod) {
     case SignalMeasure::kGeneral:
-        for (const std::int16_t s : samples)
-            clips += extreme(s);
+        for (std::size_t from = 0; from < n; from += kCountRun) {
+            int run = 0;
+            for (const std::int16_t s : samples.subspan(from, std::min(kCountRun, n - from)))
+                run += extreme(s);
+            clips += run;
+        }
         break;
     case SignalMeasure::kMs:
         // The run counter reaches 2 exactly where a sample and the one before it are extreme.
-        for (std::size_t i = 1; i < n; ++i)
-            clips += extreme(samples[i]) & extreme(samples[i - 1]);
+        for (std::size_t from = 1; from < n; from += kCountRun) {
+            int run = 0;
+            const std::size_t to = std::min(n, from + kCountRun);
+            for (std::size_t i = from; i < to; ++i)
+                run += extreme(samples[i]) & extreme(samples[i - 1]);
+            clips += run;
+        }
         break;
     case SignalMeasure::kVizuvide: {
         long long segment = 0;
@@ -63,33 +136,16 @@ SignalMeasure::Result SignalMeasure::measure(std::span<const std::int16_t> sampl
     const std::size_t w = std::size_t(width);
     const std::size_t windows = n / w;
 
-    // The running sum and each window's sum of squares, both in sample order.
     std::vector<float> energies(windows);
-    float sum = 0;
-    std::size_t i = 0;
-    for (std::size_t k = 0; k < windows; ++k) {
-        float squares = 0;
-        for (const std::size_t end = i + w; i < end; ++i) {
-            const float s = float(samples[i]);
-            sum += s;
-            squares += s * s;
-        }
-        energies[k] = squares / float(w);
-    }
-    for (; i < n; ++i)
-        sum += float(samples[i]);
-
-    // Peaks and clip counts need no order: separate loops the compiler can vectorise.
+    windowEnergies(samples.data(), w, windows, energies.data());
+    long long sum = 0;
     int peakMax = 0;
     int peakMin = 0;
-    for (const std::int16_t s : samples) {
-        peakMax = std::max(peakMax, int(s));
-        peakMin = std::min(peakMin, int(s));
-    }
+    sumAndPeaks(samples, sum, peakMax, peakMin);
     result.peakMax = peakMax;
     result.peakMin = peakMin;
     result.sampleCount = int(n);
-    result.mean = sum / float(n);
+    result.mean = float(double(sum) / double(n));
     result.clipShare = float(clipCount(samples, settings.clipMethod)) * 100.0f / float(n);
     if ((5 * windows) / 100 >= 1)
         result.snr = histogramSnr(energies);
@@ -147,17 +203,18 @@ float SignalMeasure::snrOfLevels(float speech, float noise)
     return 10.0f * std::log10(ratio);
 }
 
+long long SignalMeasure::sumOfSquares(std::span<const std::int16_t> samples)
+{
+    return squareSum(samples);
+}
+
 float SignalMeasure::soundPressureLevel(std::span<const std::int16_t> samples, float vpp, float dBV,
                                         float gain)
 {
     if (samples.empty())
         return 0;
-    float sum = 0;
-    for (const std::int16_t s : samples) {
-        const float x = float(s) / 32768.0f;
-        sum += x * x;
-    }
-    const float rms = std::sqrt(sum / float(samples.size()));
+    const double meanSquare = double(sumOfSquares(samples)) / double(samples.size());
+    const float rms = std::sqrt(float(meanSquare / (32768.0 * 32768.0)));
     const float pressure =
         std::pow(10.0f, -(dBV + gain) / 20.0f) * (vpp / (2.0f * std::sqrt(2.0f))) * rms;
     return 20.0f * std::log10(0.5f * std::max(pressure, 0.00002f)) + 100.0f;

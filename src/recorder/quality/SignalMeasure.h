@@ -43,6 +43,10 @@ public:
     static float histogramSnr(std::span<const float> energies);
     // 10 log10((speech - noise) / noise) with the special values -2, 0 and -3.
     static float snrOfLevels(float speech, float noise);
+    // The exact sum of the squared samples. Single-precision running sums stop growing once the
+    // sum is about 2^24 times the next square (a few minutes of a loud take), so the levels
+    // are taken from these.
+    static long long sumOfSquares(std::span<const std::int16_t> samples);
     // Sound pressure level in dB of the range, floored at 0.
     static float soundPressureLevel(std::span<const std::int16_t> samples, float vpp = 5.64f,
                                     float dBV = -60.0f, float gain = 0.0f);

@@ -2,6 +2,7 @@
 
 #include "LoadedWave.h"
 #include "MeasureFile.h"
+#include "VectorClones.h"
 #include "WaveReader.h"
 
 #include <algorithm>
@@ -34,6 +35,18 @@ struct Walk
     }
 };
 
+QUORVEL_VECTOR_CLONES
+int peakMagnitude(std::span<const std::int16_t> samples)
+{
+    int high = 0;
+    int low = 0;
+    for (const std::int16_t s : samples) {
+        high = std::max(high, int(s));
+        low = std::min(low, int(s));
+    }
+    return std::max(high, -low);
+}
+
 // The zero-crossing count and mean pre-emphasised magnitude of a run of frames. Each sample's
 // values are computed once for the run, then every frame sums its own in sample order, several
 // frames side by side so that the additions overlap.
@@ -51,7 +64,6 @@ public:
         m_x.resize(size);
         m_emphasised.resize(size);
         m_falling.resize(size);
-        m_crossingsBefore.resize(size);
     }
 
     // Frames firstFrame .. firstFrame + count - 1, all inside samples.
@@ -59,54 +71,71 @@ public:
                  int* crossings, float* amplitudes)
     {
         const std::size_t origin = firstFrame * m_hop;
-        const std::size_t size = std::size_t(count - 1) * m_hop + m_length;
-        const std::int16_t* s = samples.data() + origin;
-        for (std::size_t j = 0; j < size; ++j)
-            m_x[j] = float(s[j]) / m_peak;
-        // The sample before the run continues the pre-emphasis; the very first has none.
-        m_emphasised[0] = origin == 0 ? std::fabs(m_x[0])
-                                      : std::fabs(m_x[0] - 0.94f * (float(s[-1]) / m_peak));
-        for (std::size_t j = 1; j < size; ++j)
-            m_emphasised[j] = std::fabs(m_x[j] - 0.94f * m_x[j - 1]);
-        // Falling crossings of the pairs (j, j + 1), then their number before each position.
-        for (std::size_t j = 0; j + 1 < size; ++j)
-            m_falling[j] = (m_x[j] * m_x[j + 1] < 0) & (m_x[j] - m_x[j + 1] > 0.02f);
-        m_crossingsBefore[0] = 0;
-        for (std::size_t j = 0; j + 1 < size; ++j)
-            m_crossingsBefore[j + 1] = m_crossingsBefore[j] + m_falling[j];
-        for (int f = 0; f < count; ++f) {
-            const std::size_t start = std::size_t(f) * m_hop;
-            crossings[f] = m_crossingsBefore[start + m_length - 1] - m_crossingsBefore[start];
-        }
-        int f = 0;
-        for (; f + kLanes <= count; f += kLanes) {
-            float sums[kLanes] = {};
-            const float* first = m_emphasised.data() + std::size_t(f) * m_hop;
-            for (std::size_t j = 0; j < m_length; ++j) {
-#pragma GCC unroll 8
-                for (int u = 0; u < kLanes; ++u)
-                    sums[u] += first[std::size_t(u) * m_hop + j];
+        sampleFeatures(samples.data() + origin, origin > 0,
+                       std::size_t(count - 1) * m_hop + m_length);
+        countCrossings(count, crossings);
+        for (int f = 0; f < count;) {
+            if (f + kLanes <= count) {
+                sumLanes(f, amplitudes);
+                f += kLanes;
+            } else {
+                float sum = 0;
+                for (const float e : std::span(m_emphasised).subspan(std::size_t(f) * m_hop, m_length))
+                    sum += e;
+                amplitudes[f++] = sum / float(m_length);
             }
-            for (int u = 0; u < kLanes; ++u)
-                amplitudes[f + u] = sums[u] / float(m_length);
-        }
-        for (; f < count; ++f) {
-            float sum = 0;
-            const float* first = m_emphasised.data() + std::size_t(f) * m_hop;
-            for (std::size_t j = 0; j < m_length; ++j)
-                sum += first[j];
-            amplitudes[f] = sum / float(m_length);
         }
     }
 
 private:
+    // s holds size samples; the one before it exists when continues is set.
+    void sampleFeatures(const std::int16_t* s, bool continues, std::size_t size)
+    {
+        for (std::size_t j = 0; j < size; ++j)
+            m_x[j] = float(s[j]) / m_peak;
+        // The sample before the run continues the pre-emphasis; the very first has none.
+        m_emphasised[0] = continues ? std::fabs(m_x[0] - 0.94f * (float(s[-1]) / m_peak))
+                                    : std::fabs(m_x[0]);
+        for (std::size_t j = 1; j < size; ++j)
+            m_emphasised[j] = std::fabs(m_x[j] - 0.94f * m_x[j - 1]);
+        // Falling crossings of the pairs (j, j + 1).
+        for (std::size_t j = 0; j + 1 < size; ++j)
+            m_falling[j] = int(m_x[j] * m_x[j + 1] < 0) & int(m_x[j] - m_x[j + 1] > 0.02f);
+    }
+
+    // The pairs inside frame f start at its first sample and end before its last.
+    QUORVEL_VECTOR_CLONES
+    void countCrossings(int count, int* crossings) const
+    {
+        for (int f = 0; f < count; ++f) {
+            const int* first = m_falling.data() + std::size_t(f) * m_hop;
+            int n = 0;
+            for (std::size_t j = 0; j + 1 < m_length; ++j)
+                n += first[j];
+            crossings[f] = n;
+        }
+    }
+
+    // kLanes frames from f, each summed in sample order.
+    void sumLanes(int f, float* amplitudes) const
+    {
+        float sums[kLanes] = {};
+        const float* first = m_emphasised.data() + std::size_t(f) * m_hop;
+        for (std::size_t j = 0; j < m_length; ++j) {
+#pragma GCC unroll 8
+            for (int u = 0; u < kLanes; ++u)
+                sums[u] += first[std::size_t(u) * m_hop + j];
+        }
+        for (int u = 0; u < kLanes; ++u)
+            amplitudes[f + u] = sums[u] / float(m_length);
+    }
+
     std::size_t m_length;
     std::size_t m_hop;
     float m_peak;
     std::vector<float> m_x;
     std::vector<float> m_emphasised;
-    std::vector<unsigned char> m_falling;
-    std::vector<int> m_crossingsBefore;
+    std::vector<int> m_falling; // as wide as the floats it is computed from
 };
 
 } // namespace
@@ -117,13 +146,7 @@ SpeechEndpoints::Span SpeechEndpoints::estimate(std::span<const std::int16_t> sa
     const long long n = (long long)samples.size();
     const int length = int(float(sampleRate) * 0.01f);
     const int hop = length / 2;
-    int peakMax = 0;
-    int peakMin = 0;
-    for (const std::int16_t s : samples) {
-        peakMax = std::max(peakMax, int(s));
-        peakMin = std::min(peakMin, int(s));
-    }
-    const int peak = std::max(peakMax, -peakMin);
+    const int peak = peakMagnitude(samples);
     if (hop < 1 || peak == 0)
         return {};
 

@@ -53,6 +53,27 @@ TEST(FilePowerSnrTest, QuietStartAgainstTheWhole)
     EXPECT_FLOAT_EQ(snrOf(TestWave::file(TestWave::fmtBody(1, 1, 48000, 32), int32Data(s))), snr);
 }
 
+TEST(FilePowerSnrTest, LongTakeKeepsItsPower)
+{
+    // 0.2 s of quiet noise, then four minutes of a loud signal: the exact ratio, where running
+    // single-precision sums would lose almost a dB.
+    FilePowerSnr::Samples take;
+    take.sampleRate = 48000;
+    TestWave::noise(take.values, 0.2, 300);
+    for (std::size_t i = 0; i < 12'000'000; ++i)
+        take.values.push_back(std::int16_t((i % 100 < 50 ? 20000 : -20000) + int(i % 7)));
+    double noise = 0;
+    double all = 0;
+    for (std::size_t i = 0; i < take.values.size(); ++i) {
+        const double square = double(take.values[i]) * take.values[i];
+        all += square;
+        noise += i < 9600 ? square : 0;
+    }
+    noise /= 9600;
+    all /= double(take.values.size());
+    EXPECT_NEAR(FilePowerSnr::ofSamples(take), 10 * std::log10((all - noise) / noise), 0.001);
+}
+
 TEST(FilePowerSnrTest, SpecialValues)
 {
     // Steady signals: speech and noise levels equal up to single-precision sums.

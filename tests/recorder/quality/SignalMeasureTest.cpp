@@ -86,4 +86,12 @@ TEST(SignalMeasureTest, SoundPressureLevel)
     const double pressure = 1000.0 * 5.64 / (2 * std::sqrt(2.0)) * 0.5;
     EXPECT_NEAR(SignalMeasure::soundPressureLevel(std::vector<std::int16_t>(1000, 16384)),
                 20 * std::log10(pressure / 0.00002), 0.01);
+
+    // Four minutes of a loud signal at 48 kHz have the level of its first period: a running
+    // single-precision sum would have stopped growing almost a dB early.
+    std::vector<std::int16_t> loud(12'000'000);
+    for (std::size_t i = 0; i < loud.size(); ++i)
+        loud[i] = std::int16_t((i % 100 < 50 ? 20000 : -20000) + int(i % 7));
+    EXPECT_NEAR(SignalMeasure::soundPressureLevel(loud),
+                SignalMeasure::soundPressureLevel(std::span(loud).first(700)), 0.001);
 }
