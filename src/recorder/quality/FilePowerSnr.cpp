@@ -1,5 +1,6 @@
 #include "FilePowerSnr.h"
 
+#include "LoadedWave.h"
 #include "Resampler44To48.h"
 #include "RiffChunks.h"
 #include "SignalMeasure.h"
@@ -73,12 +74,23 @@ private:
 
 } // namespace
 
-float FilePowerSnr::ofFile(const QString& path)
+float FilePowerSnr::ofFile(const QString& path, const LoadedWave* loaded)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return SignalMeasure::kNoiseZero;
-    return ofDevice(file);
+    const std::optional<DataChunk> data = findData(file);
+    if (!data)
+        return SignalMeasure::kNoiseZero;
+    const bool same = loaded && loaded->path == path && data->width == 2 &&
+                      loaded->format.bitsPerSample == 16 && loaded->format.blockAlign == 2 &&
+                      loaded->dataOffset == data->offset && loaded->byteCount == data->bytes;
+    PowerLevels levels(data->sampleRate);
+    if (same)
+        levels.add(loaded->samples);
+    else
+        stream(file, *data, [&](std::span<const std::int16_t> values) { levels.add(values); });
+    return levels.snr();
 }
 
 float FilePowerSnr::ofDevice(QIODevice& device)

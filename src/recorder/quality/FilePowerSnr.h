@@ -11,6 +11,7 @@
 #include <vector>
 
 class QIODevice;
+struct LoadedWave;
 
 // The file-power SNR ("new" method): the power of the whole data chunk against that of its first
 // 0.2 s, every channel's samples in file order, 44.1 kHz material first resampled to 48 kHz.
@@ -25,8 +26,9 @@ public:
     };
     using Sink = std::function<void(std::span<const std::int16_t>)>;
 
-    // An unreadable file or one without samples gives -2 (no noise level).
-    static float ofFile(const QString& path);
+    // An unreadable file or one without samples gives -2 (no noise level). When loaded holds
+    // the same data chunk as 16-bit mono samples, those are used instead of reading it again.
+    static float ofFile(const QString& path, const LoadedWave* loaded = nullptr);
     static float ofDevice(QIODevice& device);
     // The data chunk's samples as 16-bit values, all channels interleaved.
     static Samples readSamples(QIODevice& device);

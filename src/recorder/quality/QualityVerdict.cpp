@@ -104,7 +104,7 @@ bool QualityVerdict::checkTake(const QString& path, QString& message,
         const long long middleCount = std::max(0LL, n - 2 * h);
         const auto middle = all.subspan(std::size_t(std::min(h, n)), std::size_t(middleCount));
         const SignalMeasure::Result m = SignalMeasure::measure(middle, settings);
-        const float snr = p.snrMethod == 1 ? FilePowerSnr::ofFile(path) : m.snr;
+        const float snr = p.snrMethod == 1 ? FilePowerSnr::ofFile(path, &m_wave) : m.snr;
         const float level = SignalMeasure::soundPressureLevel(middle);
         MeasureFile::write(path, MeasureFile::kSnr, snr);
         MeasureFile::write(path, MeasureFile::kClip, m.clipShare);
@@ -170,6 +170,5 @@ bool QualityVerdict::checkTake(const QString& path, QString& message,
         message = kOk;
     else if (!accepted)
         message += failures + u'\n';
-    m_wave.release();
     return accepted;
 }

@@ -32,6 +32,8 @@ public:
     // "OK\n" of an earlier channel) becomes "OK\n"; earlier failure texts are kept. An unreadable
     // file appends the reader's text (nothing when the file cannot be opened).
     // snrRange holds the prompt's two range ends, in either order, when the prompt has one.
+    // The samples stay in the shared wave for the speech span of the same file, which releases
+    // them; a file that cannot be read leaves it released.
     bool checkTake(const QString& path, QString& message,
                    std::optional<std::pair<float, float>> snrRange = std::nullopt);
     const Measures& measures() const { return m_measures; }

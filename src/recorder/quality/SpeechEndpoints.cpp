@@ -225,8 +225,7 @@ SpeechEndpoints::Span SpeechEndpoints::estimateFile(const QString& path, LoadedW
     MeasureFile::remove(path, MeasureFile::kSpeechStart);
     MeasureFile::remove(path, MeasureFile::kSpeechEnd);
     QString message;
-    const bool read = WaveReader::read(path, wave, message);
-    if (!read) {
+    if (!wave.holds(path) && !WaveReader::read(path, wave, message)) {
         wave.release();
         return {};
     }

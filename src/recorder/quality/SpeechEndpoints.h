@@ -21,7 +21,8 @@ public:
 
     // No span for all-zero samples, fewer than 11 frames or a rate below 200 Hz.
     static Span estimate(std::span<const std::int16_t> samples, int sampleRate);
-    // Deletes path.vad1/.vad2, reads the file into wave, estimates, writes both files and releases
-    // the samples. Nothing is written when the file cannot be read.
+    // Deletes path.vad1/.vad2, reads the file into wave (unless wave still holds it, as the
+    // verdict leaves it), estimates, writes both files and releases the samples. Nothing is
+    // written when the file cannot be read.
     static Span estimateFile(const QString& path, LoadedWave& wave);
 };

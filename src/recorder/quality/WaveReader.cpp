@@ -63,7 +63,12 @@ bool WaveReader::read(const QString& path, LoadedWave& wave, QString& message)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return read(file, wave, message);
+    if (!read(file, wave, message))
+        return false;
+    wave.path = path;
+    wave.fileSize = file.size();
+    wave.modified = file.fileTime(QFileDevice::FileModificationTime);
+    return true;
 }
 
 bool WaveReader::read(QIODevice& device, LoadedWave& wave, QString& message)
@@ -159,6 +164,7 @@ bool WaveReader::load(QIODevice& device, LoadedWave& wave, QString& message, boo
     const std::uint32_t byteCount = std::uint32_t(got == whole ? available : got);
     wave.samples.resize(byteCount / format.blockAlign);
     wave.format = format;
+    wave.dataOffset = data->dataOffset;
     wave.byteCount = byteCount;
     wave.frameCount = std::uint32_t(wave.samples.size());
     return true;

@@ -51,7 +51,9 @@ protected:
         QualityVerdict verdict(m_config, m_wave);
         const bool accepted = verdict.checkTake(file("c0.wav"), message, range);
         m_measures = verdict.measures();
-        EXPECT_TRUE(m_wave.samples.empty());
+        // Left loaded for the speech span of the same take.
+        EXPECT_TRUE(m_wave.holds(file("c0.wav")));
+        EXPECT_EQ(m_wave.samples.size(), samples.size());
         return accepted;
     }
 

@@ -3,6 +3,7 @@
 #include "SpeechEndpoints.h"
 #include "TestHome.h"
 #include "TestWave.h"
+#include "WaveReader.h"
 
 #include <QFile>
 
@@ -70,4 +71,21 @@ TEST_F(SpeechEndpointsFileTest, WritesBothFilesAsUtf16Numbers)
     SpeechEndpoints::estimateFile(wav, wave);
     EXPECT_FALSE(QFile::exists(wav + ".vad1"));
     EXPECT_FALSE(QFile::exists(wav + ".vad2"));
+}
+
+TEST_F(SpeechEndpointsFileTest, TakesTheVerdictsSamplesOnlyWhileTheFileIsUnchanged)
+{
+    const QString wav = file("t.wav");
+    ASSERT_TRUE(TestWave::write(wav, TestWave::mono16(burst())));
+    LoadedWave wave;
+    QString message;
+    ASSERT_TRUE(WaveReader::read(wav, wave, message));
+    const auto span = SpeechEndpoints::estimateFile(wav, wave);
+    EXPECT_NEAR(span.start, 1.0, 0.13);
+    EXPECT_TRUE(wave.samples.empty());
+
+    // A retake rewrote the file after it was read: the held samples are stale.
+    ASSERT_TRUE(WaveReader::read(wav, wave, message));
+    ASSERT_TRUE(TestWave::write(wav, TestWave::mono16(std::vector<std::int16_t>(48000, 0))));
+    EXPECT_EQ(SpeechEndpoints::estimateFile(wav, wave).start, -1);
 }
