@@ -68,6 +68,7 @@ constexpr int kGroupsPerCycle = Resampler44To48::kUp / kLanes; // the phases rep
 constexpr int kMaxSteps = Resampler44To48::kPhaseTaps + kLanes - 1;
 
 typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
+typedef std::int32_t Integers __attribute__((vector_size(kLanes * sizeof(std::int32_t))));
 typedef std::int16_t Samples16 __attribute__((vector_size(kLanes * sizeof(std::int16_t))));
 
 struct GroupTable
@@ -128,8 +129,9 @@ void filterBlock(const GroupTable& table, const float* window, std::int16_t* out
             for (int t = 0; t < kTogether; ++t) {
                 Lanes sum = sums[t] < low ? low : sums[t];
                 sum = sum > high ? high : sum;
-                // Conversion to integers truncates toward zero.
-                const Samples16 values = __builtin_convertvector(sum, Samples16);
+                // Conversion to integers truncates toward zero; the clamped values fit 16 bits.
+                const Samples16 values =
+                    __builtin_convertvector(__builtin_convertvector(sum, Integers), Samples16);
                 std::memcpy(out + ((q + t) * kGroupsPerCycle + c) * kLanes, &values,
                             sizeof values);
             }
