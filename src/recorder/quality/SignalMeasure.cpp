@@ -13,38 +13,6 @@ bool extreme(int s)
     return s >= SignalMeasure::kExtreme || s <= -SignalMeasure::kExtreme;
 }
 
-// Each window's sum of squares in sample order, divided by the width; several windows side by
-// side so that the additions overlap.
-QUORVEL_VECTOR_CLONES
-void windowEnergies(const std::int16_t* samples, std::size_t width, std::size_t windows,
-                    float* energies)
-{
-    constexpr std::size_t kLanes = 8;
-    std::size_t k = 0;
-    for (; k + kLanes <= windows; k += kLanes) {
-        float squares[kLanes] = {};
-        const std::int16_t* first = samples + k * width;
-        for (std::size_t j = 0; j < width; ++j) {
-#pragma GCC unroll 8
-            for (std::size_t u = 0; u < kLanes; ++u) {
-                const float s = float(first[u * width + j]);
-                squares[u] += s * s;
-            }
-        }
-        for (std::size_t u = 0; u < kLanes; ++u)
-            energies[k + u] = squares[u] / float(width);
-    }
-    for (; k < windows; ++k) {
-        float squares = 0;
-        const std::int16_t* first = samples + k * width;
-        for (std::size_t j = 0; j < width; ++j) {
-            const float s = float(first[j]);
-            squares += s * s;
-        }
-        energies[k] = squares / float(width);
-    }
-}
-
 // The running sum (kept exact, in integers) and the peaks, which need no order.
 QUORVEL_VECTOR_CLONES
 void sumAndPeaks(std::span<const std::int16_t> samples, long long& sum, int& peakMax, int& peakMin)
@@ -136,8 +104,10 @@ SignalMeasure::Result SignalMeasure::measure(std::span<const std::int16_t> sampl
     const std::size_t w = std::size_t(width);
     const std::size_t windows = n / w;
 
+    // Each window's sum of squares is exact, as the level's is.
     std::vector<float> energies(windows);
-    windowEnergies(samples.data(), w, windows, energies.data());
+    for (std::size_t k = 0; k < windows; ++k)
+        energies[k] = float(squareSum(samples.subspan(k * w, w))) / float(w);
     long long sum = 0;
     int peakMax = 0;
     int peakMin = 0;

@@ -48,13 +48,11 @@ int peakMagnitude(std::span<const std::int16_t> samples)
 }
 
 // The zero-crossing count and mean pre-emphasised magnitude of a run of frames. Each sample's
-// values are computed once for the run, then every frame sums its own in sample order, several
-// frames side by side so that the additions overlap.
+// values are computed once for the run, then every frame sums its own.
 class FrameFeatures
 {
 public:
     static constexpr int kFrames = 64;
-    static constexpr int kLanes = 8; // frames summed side by side
 
     // sampleCount bounds the buffers for very long frames.
     FrameFeatures(int length, int hop, int peak, std::size_t sampleCount)
@@ -67,67 +65,52 @@ public:
     }
 
     // Frames firstFrame .. firstFrame + count - 1, all inside samples.
+    QUORVEL_VECTOR_CLONES
     void compute(std::span<const std::int16_t> samples, std::size_t firstFrame, int count,
                  int* crossings, float* amplitudes)
     {
         const std::size_t origin = firstFrame * m_hop;
-        sampleFeatures(samples.data() + origin, origin > 0,
-                       std::size_t(count - 1) * m_hop + m_length);
-        countCrossings(count, crossings);
-        for (int f = 0; f < count;) {
-            if (f + kLanes <= count) {
-                sumLanes(f, amplitudes);
-                f += kLanes;
-            } else {
-                float sum = 0;
-                for (const float e : std::span(m_emphasised).subspan(std::size_t(f) * m_hop, m_length))
-                    sum += e;
-                amplitudes[f++] = sum / float(m_length);
-            }
-        }
-    }
-
-private:
-    // s holds size samples; the one before it exists when continues is set.
-    void sampleFeatures(const std::int16_t* s, bool continues, std::size_t size)
-    {
+        const std::int16_t* s = samples.data() + origin;
+        const std::size_t size = std::size_t(count - 1) * m_hop + m_length;
         for (std::size_t j = 0; j < size; ++j)
             m_x[j] = float(s[j]) / m_peak;
         // The sample before the run continues the pre-emphasis; the very first has none.
-        m_emphasised[0] = continues ? std::fabs(m_x[0] - 0.94f * (float(s[-1]) / m_peak))
-                                    : std::fabs(m_x[0]);
+        m_emphasised[0] = origin > 0 ? std::fabs(m_x[0] - 0.94f * (float(s[-1]) / m_peak))
+                                     : std::fabs(m_x[0]);
         for (std::size_t j = 1; j < size; ++j)
             m_emphasised[j] = std::fabs(m_x[j] - 0.94f * m_x[j - 1]);
         // Falling crossings of the pairs (j, j + 1).
         for (std::size_t j = 0; j + 1 < size; ++j)
             m_falling[j] = int(m_x[j] * m_x[j + 1] < 0) & int(m_x[j] - m_x[j + 1] > 0.02f);
-    }
 
-    // The pairs inside frame f start at its first sample and end before its last.
-    QUORVEL_VECTOR_CLONES
-    void countCrossings(int count, int* crossings) const
-    {
         for (int f = 0; f < count; ++f) {
-            const int* first = m_falling.data() + std::size_t(f) * m_hop;
+            const std::size_t start = std::size_t(f) * m_hop;
+            // The pairs inside the frame start at its first sample and end before its last.
             int n = 0;
-            for (std::size_t j = 0; j + 1 < m_length; ++j)
-                n += first[j];
+            for (const int falling : std::span(m_falling).subspan(start, m_length - 1))
+                n += falling;
             crossings[f] = n;
+            amplitudes[f] = sum(std::span(m_emphasised).subspan(start, m_length)) / float(m_length);
         }
     }
 
-    // kLanes frames from f, each summed in sample order.
-    void sumLanes(int f, float* amplitudes) const
+private:
+    // A single-precision sum in sixteen interleaved parts, added up in a fixed order.
+    static float sum(std::span<const float> values)
     {
-        float sums[kLanes] = {};
-        const float* first = m_emphasised.data() + std::size_t(f) * m_hop;
-        for (std::size_t j = 0; j < m_length; ++j) {
-#pragma GCC unroll 8
-            for (int u = 0; u < kLanes; ++u)
-                sums[u] += first[std::size_t(u) * m_hop + j];
+        constexpr std::size_t kParts = 16;
+        float parts[kParts] = {};
+        std::size_t j = 0;
+        for (; j + kParts <= values.size(); j += kParts) {
+            for (std::size_t u = 0; u < kParts; ++u)
+                parts[u] += values[j + u];
         }
-        for (int u = 0; u < kLanes; ++u)
-            amplitudes[f + u] = sums[u] / float(m_length);
+        float total = 0;
+        for (const float part : parts)
+            total += part;
+        for (; j < values.size(); ++j)
+            total += values[j];
+        return total;
     }
 
     std::size_t m_length;
