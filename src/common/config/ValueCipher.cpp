@@ -1,11 +1,10 @@
 #include "ValueCipher.h"
 
+#include "CryptoLibrary.h"
 #include "LineFile.h"
 
 #include <QByteArray>
-
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <QCryptographicHash>
 
 #include <array>
 #include <memory>
@@ -68,6 +67,11 @@ const std::array<unsigned char, 32>& valueKey()
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
+CipherContext newContext(const CryptoLibrary& c)
+{
+    return CipherContext(c.contextNew(), c.contextFree);
+}
+
 // nonce || ciphertext || tag, or nothing when the crypto library fails.
 std::optional<QByteArray> seal(const QByteArray& plain)
 {
@@ -75,19 +79,20 @@ std::optional<QByteArray> seal(const QByteArray& plain)
     auto* nonce = reinterpret_cast<unsigned char*>(out.data());
     unsigned char* cipher = nonce + kNonceBytes;
     unsigned char* tag = cipher + plain.size();
-    if (RAND_bytes(nonce, kNonceBytes) != 1)
+    const CryptoLibrary* c = CryptoLibrary::get();
+    if (!c || c->randomBytes(nonce, kNonceBytes) != 1)
         return std::nullopt;
-    CipherContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    const CipherContext ctx = newContext(*c);
     int length = 0;
     int tail = 0;
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1 ||
-        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, valueKey().data(), nonce) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), cipher, &length,
-                          reinterpret_cast<const unsigned char*>(plain.constData()),
-                          int(plain.size())) != 1 ||
-        EVP_EncryptFinal_ex(ctx.get(), cipher + length, &tail) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, tag) != 1)
+    if (!ctx || c->encryptInit(ctx.get(), c->aes256Gcm(), nullptr, nullptr, nullptr) != 1 ||
+        c->contextControl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1 ||
+        c->encryptInit(ctx.get(), nullptr, nullptr, valueKey().data(), nonce) != 1 ||
+        c->encryptUpdate(ctx.get(), cipher, &length,
+                         reinterpret_cast<const unsigned char*>(plain.constData()),
+                         int(plain.size())) != 1 ||
+        c->encryptFinal(ctx.get(), cipher + length, &tail) != 1 ||
+        c->contextControl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, tag) != 1)
         return std::nullopt;
     return out;
 }
@@ -103,15 +108,18 @@ std::optional<QByteArray> unseal(QByteArray sealed)
     unsigned char* tag = cipher + cipherBytes;
     QByteArray plain(cipherBytes, '\0');
     auto* out = reinterpret_cast<unsigned char*>(plain.data());
-    CipherContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    const CryptoLibrary* c = CryptoLibrary::get();
+    if (!c)
+        return std::nullopt;
+    const CipherContext ctx = newContext(*c);
     int length = 0;
     int tail = 0;
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1 ||
-        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, valueKey().data(), nonce) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), out, &length, cipher, cipherBytes) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag) != 1 ||
-        EVP_DecryptFinal_ex(ctx.get(), out + length, &tail) != 1)
+    if (!ctx || c->decryptInit(ctx.get(), c->aes256Gcm(), nullptr, nullptr, nullptr) != 1 ||
+        c->contextControl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1 ||
+        c->decryptInit(ctx.get(), nullptr, nullptr, valueKey().data(), nonce) != 1 ||
+        c->decryptUpdate(ctx.get(), out, &length, cipher, cipherBytes) != 1 ||
+        c->contextControl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag) != 1 ||
+        c->decryptFinal(ctx.get(), out + length, &tail) != 1)
         return std::nullopt;
     return plain;
 }
@@ -172,12 +180,6 @@ QString ValueCipher::decipher(const QString& value)
 
 QString ValueCipher::lockDigest(const QString& password)
 {
-    const QByteArray bytes = password.toUtf8();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(bytes.constData(), std::size_t(bytes.size()), digest, &size, EVP_md5(),
-                   nullptr) != 1)
-        return {};
     return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(digest), int(size)).toHex().toUpper());
+        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }

@@ -45,7 +45,7 @@ long long countOutside(std::span<const std::int16_t> samples, int bound)
     for (std::size_t from = 0; from < samples.size(); from += kRun) {
         int run = 0;
         for (const std::int16_t s : samples.subspan(from, std::min(kRun, samples.size() - from)))
-            run += (s > bound) | (s < -bound);
+            run += int(s > bound) | int(s < -bound);
         count += run;
     }
     return count;

@@ -63,7 +63,7 @@ long long clipCount(std::span<const std::int16_t> samples, int clipMethod)
             int run = 0;
             const std::size_t to = std::min(n, from + kCountRun);
             for (std::size_t i = from; i < to; ++i)
-                run += extreme(samples[i]) & extreme(samples[i - 1]);
+                run += int(extreme(samples[i])) & int(extreme(samples[i - 1]));
             clips += run;
         }
         break;
