@@ -13,21 +13,26 @@ bool extreme(int s)
     return s >= SignalMeasure::kExtreme || s <= -SignalMeasure::kExtreme;
 }
 
-// The running sum (kept exact, in integers) and the peaks, which need no order.
+// The running sum, kept exact in integers.
 QUORVEL_VECTOR_CLONES
-void sumAndPeaks(std::span<const std::int16_t> samples, long long& sum, int& peakMax, int& peakMin)
+long long sampleSum(std::span<const std::int16_t> samples)
 {
-    long long total = 0;
+    long long sum = 0;
+    for (const std::int16_t s : samples)
+        sum += s;
+    return sum;
+}
+
+QUORVEL_VECTOR_CLONES
+SignalMeasure::Peaks peaksOf(std::span<const std::int16_t> samples)
+{
     int high = 0;
     int low = 0;
     for (const std::int16_t s : samples) {
-        total += s;
         high = std::max(high, int(s));
         low = std::min(low, int(s));
     }
-    sum = total;
-    peakMax = high;
-    peakMin = low;
+    return {high, low};
 }
 
 QUORVEL_VECTOR_CLONES
@@ -108,14 +113,11 @@ SignalMeasure::Result SignalMeasure::measure(std::span<const std::int16_t> sampl
     std::vector<float> energies(windows);
     for (std::size_t k = 0; k < windows; ++k)
         energies[k] = float(squareSum(samples.subspan(k * w, w))) / float(w);
-    long long sum = 0;
-    int peakMax = 0;
-    int peakMin = 0;
-    sumAndPeaks(samples, sum, peakMax, peakMin);
-    result.peakMax = peakMax;
-    result.peakMin = peakMin;
+    const Peaks p = peaks(samples);
+    result.peakMax = p.maximum;
+    result.peakMin = p.minimum;
     result.sampleCount = int(n);
-    result.mean = float(double(sum) / double(n));
+    result.mean = float(double(sampleSum(samples)) / double(n));
     result.clipShare = float(clipCount(samples, settings.clipMethod)) * 100.0f / float(n);
     if ((5 * windows) / 100 >= 1)
         result.snr = histogramSnr(energies);
@@ -171,6 +173,11 @@ float SignalMeasure::snrOfLevels(float speech, float noise)
     if (ratio < 1)
         return kBelowZeroDb;
     return 10.0f * std::log10(ratio);
+}
+
+SignalMeasure::Peaks SignalMeasure::peaks(std::span<const std::int16_t> samples)
+{
+    return peaksOf(samples);
 }
 
 long long SignalMeasure::sumOfSquares(std::span<const std::int16_t> samples)

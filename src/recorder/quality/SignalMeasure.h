@@ -4,7 +4,8 @@
 #include <span>
 
 // Window measure of a range of 16-bit samples: peaks, mean, clip share and the histogram SNR,
-// in single precision. Pure functions, any thread.
+// and the sound pressure level. Sums of samples and of their squares are exact integers; the
+// levels taken from them are single precision. Pure functions, any thread.
 class SignalMeasure
 {
 public:
@@ -38,7 +39,14 @@ public:
         float snr = 0;       // dB; 0 below 20 full windows
     };
 
+    struct Peaks
+    {
+        int maximum = 0; // 0 when no sample is larger
+        int minimum = 0; // 0 when no sample is smaller
+    };
+
     static Result measure(std::span<const std::int16_t> samples, const Settings& settings);
+    static Peaks peaks(std::span<const std::int16_t> samples);
     // Histogram SNR over window energies (10000 bins; noise at 15 %, speech at 85 %).
     static float histogramSnr(std::span<const float> energies);
     // 10 log10((speech - noise) / noise) with the special values -2, 0 and -3.

@@ -2,6 +2,7 @@
 
 #include "LoadedWave.h"
 #include "MeasureFile.h"
+#include "SignalMeasure.h"
 #include "VectorClones.h"
 #include "WaveReader.h"
 
@@ -34,18 +35,6 @@ struct Walk
         return false;
     }
 };
-
-QUORVEL_VECTOR_CLONES
-int peakMagnitude(std::span<const std::int16_t> samples)
-{
-    int high = 0;
-    int low = 0;
-    for (const std::int16_t s : samples) {
-        high = std::max(high, int(s));
-        low = std::min(low, int(s));
-    }
-    return std::max(high, -low);
-}
 
 // The zero-crossing count and mean pre-emphasised magnitude of a run of frames. Each sample's
 // values are computed once for the run, then every frame sums its own.
@@ -129,7 +118,8 @@ SpeechEndpoints::Span SpeechEndpoints::estimate(std::span<const std::int16_t> sa
     const long long n = (long long)samples.size();
     const int length = int(float(sampleRate) * 0.01f);
     const int hop = length / 2;
-    const int peak = peakMagnitude(samples);
+    const SignalMeasure::Peaks peaks = SignalMeasure::peaks(samples);
+    const int peak = std::max(peaks.maximum, -peaks.minimum);
     if (hop < 1 || peak == 0)
         return {};
 
