@@ -15,7 +15,7 @@ struct LoadedWave;
 
 // The file-power SNR ("new" method): the power of the whole data chunk against that of its first
 // 0.2 s, every channel's samples in file order, 44.1 kHz material first resampled to 48 kHz.
-// Plain functions, any thread.
+// The powers come from exact sums of squares. Plain functions, any thread.
 class FilePowerSnr
 {
 public:
