@@ -155,7 +155,7 @@ void FilePowerSnr::stream(QIODevice& device, const DataChunk& data, const Sink& 
 {
     if (!device.seek(data.offset))
         return;
-    const qint64 chunkSamples = kChunkBytes / data.width;
+    const qint64 chunkSamples = std::max<qint64>(1, std::min(kChunkBytes, data.bytes) / data.width);
     QByteArray raw(chunkSamples * data.width, Qt::Uninitialized);
     std::vector<std::int16_t> values(static_cast<std::size_t>(chunkSamples));
     for (qint64 left = data.bytes / data.width; left > 0;) {

@@ -141,7 +141,8 @@ bool WaveReader::load(QIODevice& device, LoadedWave& wave, QString& message, boo
             0, device.read(reinterpret_cast<char*>(wave.samples.data()), qint64(frames) * 2));
     } else {
         // Whole frames through a small buffer, converted as they come.
-        const qint64 chunkFrames = std::max<qint64>(1, kChunkBytes / format.blockAlign);
+        const qint64 chunkFrames =
+            std::max<qint64>(1, std::min<qint64>(kChunkBytes / format.blockAlign, frames));
         QByteArray chunk(chunkFrames * format.blockAlign, Qt::Uninitialized);
         for (std::uint32_t done = 0; done < frames;) {
             const qint64 want = std::min<qint64>(chunkFrames, frames - done) * format.blockAlign;
