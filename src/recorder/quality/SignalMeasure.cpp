@@ -35,13 +35,34 @@ SignalMeasure::Peaks peaksOf(std::span<const std::int16_t> samples)
     return {high, low};
 }
 
+// A square of a 16-bit sample is below 2^31, so a double holds the sum of up to 2^22 of them
+// exactly, in whatever order: runs of that many are added in sixteen lanes, which the vector
+// units do fastest, and the runs' totals in integers.
 QUORVEL_VECTOR_CLONES
 long long squareSum(std::span<const std::int16_t> samples)
 {
-    long long sum = 0;
-    for (const std::int16_t s : samples)
-        sum += int(s) * int(s);
-    return sum;
+    constexpr std::size_t kRun = std::size_t(1) << 22;
+    constexpr std::size_t kLanes = 16;
+    long long total = 0;
+    for (std::size_t from = 0; from < samples.size(); from += kRun) {
+        const std::span<const std::int16_t> run =
+            samples.subspan(from, std::min(kRun, samples.size() - from));
+        double lanes[kLanes] = {};
+        std::size_t i = 0;
+        for (; i + kLanes <= run.size(); i += kLanes) {
+            for (std::size_t u = 0; u < kLanes; ++u) {
+                const double x = run[i + u];
+                lanes[u] += x * x;
+            }
+        }
+        double sum = 0;
+        for (const double lane : lanes)
+            sum += lane;
+        for (; i < run.size(); ++i)
+            sum += double(run[i]) * double(run[i]);
+        total += (long long)sum;
+    }
+    return total;
 }
 
 // Counts are summed in 32 bits over runs of this many samples, which vectorises best.
