@@ -10,7 +10,12 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
+#include <malloc.h>
+
 namespace {
+
+// Up to this much freed memory stays with the process between files.
+constexpr int kKeptMemory = 64 << 20;
 
 const char kUsageText[] =
     "usage: quorvel-cli check [--home DIR] [--snr-range LOW,HIGH] [--json] FILE...\n";
@@ -116,6 +121,10 @@ int QualityCheck::run(const QStringList& arguments)
         err << "quorvel-cli: no such folder: " << home << '\n';
         return kUsage;
     }
+    // Each file needs the same large buffers again: keep freed memory for the next file instead
+    // of returning it to the system and faulting it in anew.
+    mallopt(M_MMAP_THRESHOLD, kKeptMemory);
+    mallopt(M_TRIM_THRESHOLD, kKeptMemory);
     // Loading the configuration makes the program folder current: resolve the files first.
     QStringList paths;
     for (const QString& f : files)
