@@ -1,12 +1,15 @@
 #include "ConfigDump.h"
-#include "DriverList.h"
 #include "QualityCheck.h"
-#include "RecordCommand.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -14,7 +17,8 @@ struct Command
 {
     QStringList words; // the subcommand, e.g. {"config", "dump"}
     const char* usage;
-    std::function<int(const QStringList&)> run; // gets the arguments after the words
+    std::function<int(const QStringList&)> run; // gets the arguments after the words; none for
+                                                // the commands quorvel-cli-audio runs
 };
 
 const Command kCommands[] = {
@@ -23,11 +27,11 @@ const Command kCommands[] = {
      ConfigDump::run},
     {{"drivers"},
      "drivers                              list the audio drivers and what they support",
-     DriverList::run},
+     {}},
     {{"record"},
      "record --home DIR --session SES --utterance ID --seconds S [--cue MS]...\n"
      "                                       record one take; prints the samples per channel",
-     RecordCommand::run},
+     {}},
     {{"check"},
      "check [--home DIR] [--snr-range LOW,HIGH] [--json] FILE...   judge channel files as the "
      "recorder does after a take",
@@ -43,6 +47,20 @@ int usage()
     return 2;
 }
 
+// The commands that reach the audio drivers run in quorvel-cli-audio from the same folder, which
+// takes this process's place with the same arguments: the others start without loading the
+// audio libraries.
+int runAudioCommand(char* argv[])
+{
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() +
+                                                 QStringLiteral("/quorvel-cli-audio"));
+    argv[0] = const_cast<char*>(program.constData());
+    execv(program.constData(), argv);
+    QTextStream(stderr) << "quorvel-cli: cannot start " << QFile::decodeName(program) << ": "
+                        << std::strerror(errno) << '\n';
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -51,7 +69,7 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments().mid(1);
     for (const Command& c : kCommands) {
         if (args.mid(0, c.words.size()) == c.words)
-            return c.run(args.mid(c.words.size()));
+            return c.run ? c.run(args.mid(c.words.size())) : runAudioCommand(argv);
     }
     return usage();
 }

@@ -17,8 +17,8 @@ std::optional<CryptoLibrary> load()
     CryptoLibrary c;
     bool complete = true;
     const auto resolve = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-            library.resolve(name));
+        function =
+            reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
         complete = complete && function;
     };
     resolve(c.randomBytes, "RAND_bytes");

@@ -132,8 +132,7 @@ void filterBlock(const GroupTable& table, const float* window, std::int16_t* out
                 // Conversion to integers truncates toward zero; the clamped values fit 16 bits.
                 const Samples16 values =
                     __builtin_convertvector(__builtin_convertvector(sum, Integers), Samples16);
-                std::memcpy(out + ((q + t) * kGroupsPerCycle + c) * kLanes, &values,
-                            sizeof values);
+                std::memcpy(out + ((q + t) * kGroupsPerCycle + c) * kLanes, &values, sizeof values);
             }
         }
     }

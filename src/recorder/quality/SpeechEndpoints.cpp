@@ -64,8 +64,8 @@ public:
         for (std::size_t j = 0; j < size; ++j)
             m_x[j] = float(s[j]) / m_peak;
         // The sample before the run continues the pre-emphasis; the very first has none.
-        m_emphasised[0] = origin > 0 ? std::fabs(m_x[0] - 0.94f * (float(s[-1]) / m_peak))
-                                     : std::fabs(m_x[0]);
+        m_emphasised[0] =
+            origin > 0 ? std::fabs(m_x[0] - 0.94f * (float(s[-1]) / m_peak)) : std::fabs(m_x[0]);
         for (std::size_t j = 1; j < size; ++j)
             m_emphasised[j] = std::fabs(m_x[j] - 0.94f * m_x[j - 1]);
         // Falling crossings of the pairs (j, j + 1).
