@@ -80,6 +80,7 @@ TEST_F(SpeechEndpointsFileTest, TakesTheVerdictsSamplesOnlyWhileTheFileIsUnchang
     LoadedWave wave;
     QString message;
     ASSERT_TRUE(WaveReader::read(wav, wave, message));
+    EXPECT_TRUE(wave.holds(wav));
     const auto span = SpeechEndpoints::estimateFile(wav, wave);
     EXPECT_NEAR(span.start, 1.0, 0.13);
     EXPECT_TRUE(wave.samples.empty());
@@ -87,5 +88,6 @@ TEST_F(SpeechEndpointsFileTest, TakesTheVerdictsSamplesOnlyWhileTheFileIsUnchang
     // A retake rewrote the file after it was read: the held samples are stale.
     ASSERT_TRUE(WaveReader::read(wav, wave, message));
     ASSERT_TRUE(TestWave::write(wav, TestWave::mono16(std::vector<std::int16_t>(48000, 0))));
+    EXPECT_FALSE(wave.holds(wav));
     EXPECT_EQ(SpeechEndpoints::estimateFile(wav, wave).start, -1);
 }
