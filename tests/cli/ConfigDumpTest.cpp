@@ -1,10 +1,10 @@
 #include "ConfigStore.h"
 #include "LineFile.h"
+#include "ProgramRun.h"
 #include "TestHome.h"
 #include "ValueCipher.h"
 
 #include <QDir>
-#include <QProcess>
 
 class ConfigDumpTest : public TempFolderTest
 {
@@ -16,13 +16,9 @@ protected:
     };
     Result dump(const QStringList& extra)
     {
-        QProcess p;
-        p.start(QStringLiteral(QUORVEL_CLI), QStringList{"config", "dump"} + extra);
-        EXPECT_TRUE(p.waitForFinished(30000));
-        Result r;
-        r.exitCode = p.exitCode();
-        r.lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        return r;
+        const ProgramRun run =
+            ProgramRun::of(QStringLiteral(QUORVEL_CLI), QStringList{"config", "dump"} + extra);
+        return {run.exitCode, run.outLines()};
     }
     static QString value(const QStringList& lines, const QString& name)
     {

@@ -1,4 +1,5 @@
 #include "LineFile.h"
+#include "ProgramRun.h"
 #include "TestHome.h"
 #include "TestWave.h"
 
@@ -6,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace {
 
@@ -25,20 +25,10 @@ std::vector<std::int16_t> goodTake()
 class QualityCheckTest : public TempFolderTest
 {
 protected:
-    struct Result
+    ProgramRun check(const QStringList& arguments)
     {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-    Result check(const QStringList& arguments)
-    {
-        QProcess p;
-        p.setWorkingDirectory(folder());
-        p.start(QStringLiteral(QUORVEL_CLI), QStringList{"check"} + arguments);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return ProgramRun::of(QStringLiteral(QUORVEL_CLI), QStringList{"check"} + arguments,
+                              folder());
     }
     void SetUp() override
     {
@@ -53,7 +43,7 @@ protected:
 
 TEST_F(QualityCheckTest, ExitCodesAndVerdictTexts)
 {
-    const Result ok = check({"--home", home(), good()});
+    const ProgramRun ok = check({"--home", home(), good()});
     EXPECT_EQ(ok.exitCode, 0);
     EXPECT_EQ(ok.out, good() + "\tOK\n");
     // Relative to the caller's folder, not the program folder.
@@ -61,7 +51,7 @@ TEST_F(QualityCheckTest, ExitCodesAndVerdictTexts)
     EXPECT_TRUE(QFile::exists(good() + ".snr"));
     EXPECT_TRUE(QFile::exists(good() + ".vad2"));
 
-    const Result mixed = check({"--home", home(), good(), bad(), file("none.wav")});
+    const ProgramRun mixed = check({"--home", home(), good(), bad(), file("none.wav")});
     EXPECT_EQ(mixed.exitCode, 1);
     EXPECT_EQ(mixed.out, good() + "\tOK\n" + bad() + "\t" +
                              QString::fromUtf8("TooShort(总时长过短) \n") + file("none.wav") +
@@ -75,7 +65,7 @@ TEST_F(QualityCheckTest, ExitCodesAndVerdictTexts)
          {QStringList{}, QStringList{"--home", home()}, QStringList{"--bogus", good()},
           QStringList{"--snr-range", "5", good()},
           QStringList{"--home", file("nowhere"), good()}}) {
-        const Result r = check(usage);
+        const ProgramRun r = check(usage);
         EXPECT_EQ(r.exitCode, 2) << usage.join(' ').toStdString();
         EXPECT_FALSE(r.err.isEmpty());
     }
@@ -83,7 +73,7 @@ TEST_F(QualityCheckTest, ExitCodesAndVerdictTexts)
 
 TEST_F(QualityCheckTest, JsonHoldsMeasuresAndVerdicts)
 {
-    const Result r = check({"--home", home(), "--json", good(), bad()});
+    const ProgramRun r = check({"--home", home(), "--json", good(), bad()});
     EXPECT_EQ(r.exitCode, 1);
     const QJsonArray results = QJsonDocument::fromJson(r.out.toUtf8()).array();
     ASSERT_EQ(results.size(), 2);
@@ -112,7 +102,7 @@ TEST_F(QualityCheckTest, VadCheckWhenEnabledAndProgressForManyFiles)
     tool.close();
     tool.setPermissions(tool.permissions() | QFile::ExeOwner);
 
-    const Result r = check({"--home", home(), good()});
+    const ProgramRun r = check({"--home", home(), good()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, good() +
                          "\tOK\nVAD Check Failed:\nFind 1 parts of voice, should be 2-100 "
@@ -120,7 +110,7 @@ TEST_F(QualityCheckTest, VadCheckWhenEnabledAndProgressForManyFiles)
                          QString::fromUtf8("\n语音分段不符合要求\n"));
 
     QFile::remove(setting + "/vad_check.txt");
-    const Result many = check(QStringList{"--home", home()} + QStringList(11, good()));
+    const ProgramRun many = check(QStringList{"--home", home()} + QStringList(11, good()));
     EXPECT_EQ(many.exitCode, 0);
     EXPECT_TRUE(many.err.contains("checked 11/11\n")) << many.err.toStdString();
     EXPECT_TRUE(check({"--home", home(), good()}).err.isEmpty());

@@ -1,28 +1,17 @@
+#include "ProgramRun.h"
 #include "TestHome.h"
 #include "TestWave.h"
 #include "VadCheck.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <cmath>
 
 namespace {
 
-struct ToolRun
+ProgramRun vad(const QStringList& arguments)
 {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun vad(const QStringList& arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral(QUORVEL_VAD), arguments);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return ProgramRun::of(QStringLiteral(QUORVEL_VAD), arguments);
 }
 
 // 1 s of quiet noise, 1.5 s of a voiced sound (150 Hz glottal-like harmonics under a syllable
@@ -82,7 +71,7 @@ TEST_F(VadToolTest, FindsTheVoicedPart)
         SCOPED_TRACE(c.name);
         const QString wav = file("take.wav");
         ASSERT_TRUE(TestWave::write(wav, c.bytes));
-        const ToolRun run = vad({"-p", wav, "-m", "2"});
+        const ProgramRun run = vad({"-p", wav, "-m", "2"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         QFile out(wav + ".vad.2");
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
@@ -115,7 +104,7 @@ TEST_F(VadToolTest, BadInputAndUsage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const ToolRun run = vad(c.arguments);
+        const ProgramRun run = vad(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE(run.err.startsWith("Webrtc_VAD: ")) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(c.errorPart)) << run.err.toStdString();
@@ -123,7 +112,7 @@ TEST_F(VadToolTest, BadInputAndUsage)
     }
     EXPECT_FALSE(QFile::exists(file("text.wav.vad.2")));
 
-    const ToolRun help = vad({"--help"});
+    const ProgramRun help = vad({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("Smoothing: pauses of at most 200 ms")) << help.out.toStdString();
 }

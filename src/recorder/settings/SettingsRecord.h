@@ -2,6 +2,7 @@
 
 #include "MicInfoNode.h"
 #include "ProfileCommands.h"
+#include "SampleRateLock.h"
 
 #include <QList>
 #include <QString>
@@ -61,5 +62,5 @@ struct SettingsRecord
     QList<int> supportedRates; // the Sample Rate box
     QStringList rateInfo;      // the Samplerate Info lines
 
-    bool locked() const { return !lockPassword.trimmed().isEmpty(); }
+    bool locked() const { return SampleRateLock::isLocked(lockPassword); }
 };
