@@ -52,17 +52,8 @@ int SampleFormat::bitsPerSample(int code)
 
 int SampleFormat::largestValue(int code)
 {
-    switch (code) {
-    case F_PCMSINT16L:
-        return 32767;
-    case F_PCMSINT24L:
-        return 8388607;
-    case F_PCMSINT32L:
-    case F_PCMSFLT32L:
-        return 2147483647;
-    default:
-        return 0;
-    }
+    const int bits = bitsPerSample(code);
+    return bits ? int((1LL << (bits - 1)) - 1) : 0;
 }
 
 QString SampleFormat::description(int asioType, bool typeKnown, int code)
