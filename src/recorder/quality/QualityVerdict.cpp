@@ -105,7 +105,7 @@ bool QualityVerdict::checkTake(const QString& path, QString& message,
         const auto middle = all.subspan(std::size_t(std::min(h, n)), std::size_t(middleCount));
         const SignalMeasure::Result m = SignalMeasure::measure(middle, settings);
         const float snr = p.snrMethod == 1 ? FilePowerSnr::ofFile(path, &m_wave) : m.snr;
-        const float level = SignalMeasure::soundPressureLevel(middle);
+        const float level = SignalMeasure::soundPressureLevel(m.squareSum, middle.size());
         MeasureFile::write(path, MeasureFile::kSnr, snr);
         MeasureFile::write(path, MeasureFile::kClip, m.clipShare);
         MeasureFile::write(path, MeasureFile::kLevel, level);

@@ -125,15 +125,22 @@ SignalMeasure::Result SignalMeasure::measure(std::span<const std::int16_t> sampl
     const std::size_t n = samples.size();
     const auto width = static_cast<long long>(float(settings.sampleRate) * settings.windowLength);
     // A window shorter than one sample has no full windows: nothing is stored.
-    if (width < 1 || n < std::size_t(width))
+    if (width < 1 || n < std::size_t(width)) {
+        result.squareSum = squareSum(samples);
         return result;
+    }
     const std::size_t w = std::size_t(width);
     const std::size_t windows = n / w;
 
-    // Each window's sum of squares is exact, as the level's is.
+    // Each window's sum of squares is exact, as the level's is; together with the samples after
+    // the last full window they give the range's.
     std::vector<float> energies(windows);
-    for (std::size_t k = 0; k < windows; ++k)
-        energies[k] = float(squareSum(samples.subspan(k * w, w))) / float(w);
+    for (std::size_t k = 0; k < windows; ++k) {
+        const long long sum = squareSum(samples.subspan(k * w, w));
+        energies[k] = float(sum) / float(w);
+        result.squareSum += sum;
+    }
+    result.squareSum += squareSum(samples.subspan(windows * w));
     const Peaks p = peaks(samples);
     result.peakMax = p.maximum;
     result.peakMin = p.minimum;
@@ -209,9 +216,15 @@ long long SignalMeasure::sumOfSquares(std::span<const std::int16_t> samples)
 float SignalMeasure::soundPressureLevel(std::span<const std::int16_t> samples, float vpp, float dBV,
                                         float gain)
 {
-    if (samples.empty())
+    return soundPressureLevel(sumOfSquares(samples), samples.size(), vpp, dBV, gain);
+}
+
+float SignalMeasure::soundPressureLevel(long long squareSum, std::size_t count, float vpp,
+                                        float dBV, float gain)
+{
+    if (count == 0)
         return 0;
-    const double meanSquare = double(sumOfSquares(samples)) / double(samples.size());
+    const double meanSquare = double(squareSum) / double(count);
     const float rms = std::sqrt(float(meanSquare / (32768.0 * 32768.0)));
     const float pressure =
         std::pow(10.0f, -(dBV + gain) / 20.0f) * (vpp / (2.0f * std::sqrt(2.0f))) * rms;

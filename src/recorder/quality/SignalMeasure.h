@@ -37,6 +37,9 @@ public:
         float mean = 0;
         float clipShare = 0; // %
         float snr = 0;       // dB; 0 below 20 full windows
+        // Working data, also without a full window: the exact sum of the squared samples, from
+        // which the level of the same range follows.
+        long long squareSum = 0;
     };
 
     struct Peaks
@@ -57,5 +60,8 @@ public:
     static long long sumOfSquares(std::span<const std::int16_t> samples);
     // Sound pressure level in dB of the range, floored at 0.
     static float soundPressureLevel(std::span<const std::int16_t> samples, float vpp = 5.64f,
+                                    float dBV = -60.0f, float gain = 0.0f);
+    // The same from the range's sum of squares and its sample count.
+    static float soundPressureLevel(long long squareSum, std::size_t count, float vpp = 5.64f,
                                     float dBV = -60.0f, float gain = 0.0f);
 };
