@@ -4,6 +4,7 @@
 #include "IUserPrompts.h"
 #include "NumberText.h"
 #include "RecordConfig.h"
+#include "SampleRateLock.h"
 #include "asiodll.h"
 
 #include <algorithm>
@@ -119,7 +120,7 @@ void DriverStartup::checkFormat()
 
 bool DriverStartup::settingsLocked() const
 {
-    return !m_config.lockPassword.trimmed().isEmpty();
+    return SampleRateLock::isLocked(m_config.lockPassword);
 }
 
 void DriverStartup::unload()

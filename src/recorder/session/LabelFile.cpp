@@ -2,13 +2,14 @@
 
 #include "LineFile.h"
 #include "NumberText.h"
+#include "TakeNames.h"
 
 #include <QLocale>
 
 QString LabelFile::fileName(const QString& sessionId, const QString& utteranceId,
                             const QString& lanCode)
 {
-    return QStringLiteral("V1") + sessionId + utteranceId + u'.' + lanCode + u'V';
+    return TakeNames::filePrefix(sessionId) + utteranceId + u'.' + lanCode + u'V';
 }
 
 QStringList LabelFile::lines(const RecordConfig& c, const RecordingInfo& info, const Take& take,

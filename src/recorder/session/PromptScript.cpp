@@ -2,6 +2,7 @@
 
 #include "LineFile.h"
 #include "ListTokenizer.h"
+#include "TakeNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,14 +21,10 @@ bool PromptScript::load(const QString& path)
     m_contents.clear();
     m_errorClasses.clear();
     m_current = 0;
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const std::optional<QStringList> lines = LineFile::read(path);
+    if (!lines)
         return false;
-    QByteArray bytes = file.read(LineFile::kMaxReadBytes);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    // Always UTF-8: a UTF-16 mark is not honoured here, unlike the configuration files.
-    for (const QString& line : LineFile::decode(bytes)) {
+    for (const QString& line : *lines) {
         if (line.isEmpty())
             continue;
         const Utterance u = parseLine(line);
@@ -60,7 +57,7 @@ QString PromptScript::position() const
 QString PromptScript::missingUtterances(const QString& channel0Folder,
                                         const QString& sessionId) const
 {
-    const QString prefix = QStringLiteral("V1") + sessionId;
+    const QString prefix = TakeNames::filePrefix(sessionId);
     QSet<QString> recorded;
     const QStringList names =
         QDir(channel0Folder).entryList({QStringLiteral("*.wav")}, QDir::Files);

@@ -11,7 +11,6 @@
 #include "PromptScript.h"
 #include "RecordingInfo.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,15 +24,6 @@ namespace {
 const QString kRecordCaption = QStringLiteral("Record(&R)");
 const QString kStopCaption = QStringLiteral("Stop(&R)");
 const QString kFinishing = QStringLiteral("Session Finishing");
-
-QString preciseTime(const QDateTime& now)
-{
-    const int offset = now.offsetFromUtc() / 60;
-    return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + (offset < 0 ? u'-' : u'+') +
-           QStringLiteral("%1%2")
-               .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
-               .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
-}
 
 } // namespace
 
@@ -123,7 +113,6 @@ void TakeController::start()
     m_started = m_clock();
     m_s.view.setRecordingTick(true);
     m_s.capture.begin();
-    m_startTime = preciseTime(QDateTime::currentDateTime());
     m_s.view.setRecordButton(kStopCaption, true);
 }
 

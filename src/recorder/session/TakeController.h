@@ -56,9 +56,6 @@ public:
     static QString clockText(qint64 seconds);
     QString totalTimeText() const { return clockText(m_totalSeconds); }
     void resetTotalTime() { m_totalSeconds = 0; }
-    // The start of the last take, as "yyyy-MM-ddTHH:mm:ss.zzz+hhmm".
-    const QString& startTimeText() const { return m_startTime; }
-    const TakeNames& names() const { return m_names; }
 
     static QString dropText(int dropped);
 
@@ -77,6 +74,5 @@ private:
     Clock m_clock;
     qint64 m_started = 0;
     std::vector<uint32_t> m_markers;
-    QString m_startTime;
     qint64 m_totalSeconds = 0;
 };

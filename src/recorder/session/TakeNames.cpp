@@ -1,7 +1,5 @@
 #include "TakeNames.h"
 
-#include "InfoFile.h"
-#include "LabelFile.h"
 #include "RecordConfig.h"
 
 QString TakeNames::sessionSubPath(const RecordConfig& config, const QString& sessionId)
@@ -20,8 +18,6 @@ TakeNames TakeNames::of(const RecordConfig& config, const QString& programFolder
     n.subPath = sessionSubPath(config, sessionId);
     const QString root = config.resultPath.isEmpty() ? programFolder : config.resultPath;
     n.sessionFolder = root + n.subPath;
-    n.waveName = QStringLiteral("V1") + sessionId + utteranceId + QStringLiteral(".wav");
-    n.labelName = LabelFile::fileName(sessionId, utteranceId, config.lanCode);
-    n.infoName = InfoFile::fileName(sessionId, utteranceId);
+    n.waveName = filePrefix(sessionId) + utteranceId + QStringLiteral(".wav");
     return n;
 }

@@ -18,9 +18,8 @@ RecordInfoEditor::RecordInfoEditor(ConfigModel& model, RecordingInfo& info, IUse
 void RecordInfoEditor::readLists(const QList<int>& supportedRates)
 {
     const RecordConfig& c = m_model.config();
-    const QString folder = m_model.paths().configFolder() + u'/';
     const auto list = [&](const QString& name) {
-        return LabelValueList::read(folder + name, m_model.variant());
+        return LabelValueList::read(m_model.paths().inConfig(name), m_model.variant());
     };
     for (const auto& [id, speaker] : m_model.lists().speakers())
         m_lists.speakerIds.append(id);

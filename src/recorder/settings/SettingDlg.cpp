@@ -357,7 +357,7 @@ void CSettingDlg::setData(const SettingsRecord& r)
     for (int rate : r.supportedRates)
         m_rate->addItem(NumberText::fromInt(rate), rate);
     m_rate->setCurrentIndex(int(r.supportedRates.indexOf(r.sampleRate)));
-    m_rate->setEnabled(r.lockPassword.isEmpty());
+    m_rate->setEnabled(!r.locked());
     m_lock->setChecked(r.locked());
     m_car->setText(r.carName);
     m_place->setText(r.recordPlace);

@@ -240,7 +240,7 @@ std::optional<SettingsForm::Field> SettingsForm::confirm(const SettingsRecord& r
     c.CoolEditPath = r.coolEditPath;
     c.lanCode = r.lanCode;
     c.ASIODriverName = r.asioDriverName;
-    if (c.lockPassword.isEmpty())
+    if (!SampleRateLock::isLocked(c.lockPassword))
         c.sampleRate = r.sampleRate;
     c.carName = r.carName;
     c.recordPlace = r.recordPlace;
