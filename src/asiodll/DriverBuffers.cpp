@@ -19,12 +19,11 @@ std::size_t halfBytes(int type, int frames)
 DriverBuffers::DriverBuffers(int inputs, int inputType, int outputs, int outputType, int frames)
     : m_inputs(std::clamp(inputs, 0, int(ASIODLL_MAX_ENTRIES))),
       m_outputs(std::clamp(outputs, 0, int(ASIODLL_MAX_ENTRIES) - m_inputs)),
-      m_inputType(inputType), m_outputType(outputType), m_frames(std::max(frames, 1)),
-      m_inputHalfBytes(halfBytes(inputType, m_frames))
+      m_inputType(inputType), m_outputType(outputType), m_frames(std::max(frames, 1))
 {
     for (int entry = 0; entry < m_inputs + m_outputs; ++entry) {
         const std::size_t bytes =
-            entry < m_inputs ? m_inputHalfBytes : halfBytes(m_outputType, m_frames);
+            halfBytes(entry < m_inputs ? m_inputType : m_outputType, m_frames);
         for (int half = 0; half < 2; ++half) {
             m_blocks.push_back(std::make_unique<std::byte[]>(bytes));
             m_halves.push_back(m_blocks.back().get());

@@ -16,11 +16,9 @@ public:
     DriverBuffers(int inputs, int inputType, int outputs, int outputType, int frames);
 
     int inputs() const { return m_inputs; }
-    int outputs() const { return m_outputs; }
     int frames() const { return m_frames; }
     int inputType() const { return m_inputType; }
-    // Bytes of one half of an input buffer.
-    std::size_t inputHalfBytes() const { return m_inputHalfBytes; }
+    // One half of an input buffer.
     std::byte* inputHalf(int input, int half) { return m_halves[std::size_t(2 * input + half)]; }
 
     // Fills the channel counts, buffer sizes, latencies and both entry tables of info.
@@ -32,7 +30,6 @@ private:
     int m_inputType;
     int m_outputType;
     int m_frames;
-    std::size_t m_inputHalfBytes;
     std::vector<std::unique_ptr<std::byte[]>> m_blocks;
     std::vector<std::byte*> m_halves; // entry * 2 + half
 };

@@ -20,7 +20,6 @@ public:
     PortAudioSystem(const PortAudioSystem&) = delete;
     PortAudioSystem& operator=(const PortAudioSystem&) = delete;
 
-    bool ready() const { return m_ready; }
     // Leaves PortAudio initialised for good: for a stream that can no longer be closed safely.
     void abandon() { m_ready = false; }
     // Every input-capable device in PortAudio's order, with unique names that avoid reserved.

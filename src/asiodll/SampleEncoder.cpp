@@ -90,9 +90,7 @@ void SampleEncoder::encode(const double* samples, int count, int type, std::byte
         std::memset(out, 0x69, std::size_t(count));
         return;
     }
-    const bool isFloat = type == ASIOSTFloat32LSB || type == ASIOSTFloat32MSB ||
-                         type == ASIOSTFloat64LSB || type == ASIOSTFloat64MSB;
-    if (layout.bytes == 0 || (layout.bits == 0 && !isFloat))
+    if (layout.bytes == 0)
         return;
     for (int i = 0; i < count; ++i, out += layout.bytes) {
         uint64_t value;

@@ -13,10 +13,15 @@
 extern "C" {
 #endif
 
-enum { ASIODLL_MAX_ENTRIES = 64, ASIODLL_NAME_BYTES = 32 };
+enum
+{
+    ASIODLL_MAX_ENTRIES = 64,
+    ASIODLL_NAME_BYTES = 32
+};
 
 /* Sample types a driver reports per channel. */
-enum AsioSampleType {
+enum AsioSampleType
+{
     ASIOSTInt16MSB = 0,
     ASIOSTInt24MSB = 1,
     ASIOSTInt32MSB = 2,
@@ -42,14 +47,16 @@ enum AsioSampleType {
 };
 
 /* One created buffer: input or output, its channel number, and the two halves. */
-typedef struct AsioBufferEntry {
+typedef struct AsioBufferEntry
+{
     int32_t isInput;
     int32_t channelNum;
     void* buffers[2];
 } AsioBufferEntry;
 
 /* The channel behind a buffer entry, with the same index. */
-typedef struct AsioChannelEntry {
+typedef struct AsioChannelEntry
+{
     int32_t channel;
     int32_t isInput;
     int32_t isActive;
@@ -60,7 +67,8 @@ typedef struct AsioChannelEntry {
 
 /* The loaded driver. Filled by LoadDriver; entries 0 to inputBuffers + outputBuffers - 1 are
  * valid, inputs first. */
-typedef struct AsioDriverInfo {
+typedef struct AsioDriverInfo
+{
     int32_t asioVersion;
     int32_t driverVersion;
     char name[ASIODLL_NAME_BYTES];

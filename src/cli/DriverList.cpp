@@ -1,16 +1,13 @@
 #include "DriverList.h"
 
 #include "AsioSampleTypes.h"
+#include "DriverStartup.h"
+#include "SampleFormat.h"
 #include "asiodll.h"
 
 #include <QTextStream>
 
-#include <array>
-
 namespace {
-
-constexpr int kMaxDrivers = 10;
-constexpr int kTableRates[] = {8000, 16000, 32000, 44100, 48000, 96000};
 
 QString describeLoaded()
 {
@@ -18,7 +15,7 @@ QString describeLoaded()
     const int type = info.inputBuffers > 0 ? info.channelInfos[0].type : -1;
     const std::string_view typeName = AsioSampleTypes::name(type);
     QStringList rates;
-    for (int rate : kTableRates) {
+    for (int rate : SampleFormat::kSampleRates) {
         if (CanSampleRate(rate))
             rates.append(QString::number(rate));
     }
@@ -34,16 +31,9 @@ QString describeLoaded()
 
 QStringList DriverList::lines()
 {
-    std::array<std::array<char, ASIODLL_NAME_BYTES + 1>, kMaxDrivers> storage{};
-    std::array<char*, kMaxDrivers> names{};
-    for (int i = 0; i < kMaxDrivers; ++i)
-        names[std::size_t(i)] = storage[std::size_t(i)].data();
-    const int count = GetDriverNames(names.data(), kMaxDrivers);
-
     QStringList out;
-    for (int i = 0; i < count; ++i) {
-        const QString name = QString::fromUtf8(names[std::size_t(i)]);
-        if (LoadDriver(names[std::size_t(i)]) != 0) {
+    for (const QString& name : DriverStartup::installedDrivers()) {
+        if (LoadDriver(DriverStartup::driverName(name).constData()) != 0) {
             out.append(name + QStringLiteral(": cannot load (") +
                        QString::fromUtf8(asioDriverInfo.errorMessage) + u')');
             continue;

@@ -57,8 +57,7 @@ void CaptureTake::prepare(const QString& sessionFolder, const QString& waveName,
         if (!m_channels[std::size_t(c)])
             continue;
         const QString folder = SessionPaths::channelFolder(sessionFolder, c);
-        if (!QFileInfo(folder).isDir())
-            QDir().mkpath(folder);
+        QDir().mkpath(folder);
         const QString path = folder + u'/' + waveName;
         WaveBase& writer = m_state.channels[std::size_t(c)].writer;
         writer.setFormat(m_state.formatCode, m_config.sampleRate);

@@ -1,6 +1,7 @@
 #include "DriverStartup.h"
 
 #include "CaptureState.h"
+#include "DriverNames.h"
 #include "IUserPrompts.h"
 #include "NumberText.h"
 #include "RecordConfig.h"
@@ -35,14 +36,8 @@ QStringList DriverStartup::installedDrivers()
 
 QByteArray DriverStartup::driverName(const QString& name)
 {
-    QByteArray bytes = name.toLocal8Bit();
-    if (bytes.size() <= ASIODLL_NAME_BYTES)
-        return bytes;
-    qsizetype cut = ASIODLL_NAME_BYTES;
-    // Never end inside a multi-byte character.
-    while (cut > 0 && (uchar(bytes[cut]) & 0xC0) == 0x80)
-        --cut;
-    return bytes.left(cut);
+    return QByteArray::fromStdString(
+        DriverNames::cut(name.toLocal8Bit().toStdString(), ASIODLL_NAME_BYTES));
 }
 
 void DriverStartup::run()

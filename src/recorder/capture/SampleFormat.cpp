@@ -3,7 +3,10 @@
 #include "AsioSampleTypes.h"
 #include "asiodll.h"
 
-int SampleFormat::bytesPerSample(int asioType) { return AsioSampleTypes::bytes(asioType); }
+int SampleFormat::bytesPerSample(int asioType)
+{
+    return AsioSampleTypes::bytes(asioType);
+}
 
 QString SampleFormat::typeName(int asioType)
 {

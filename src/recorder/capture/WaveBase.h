@@ -36,7 +36,6 @@ public:
     bool isOpen() const { return m_file != nullptr; }
     // The path of the last open, also when the file could not be created; empty before.
     const QString& filePath() const { return m_path; }
-    uint32_t dataLength() const { return m_dataLength; }
 
 private:
     void appendLog(const QByteArray& line) const;
