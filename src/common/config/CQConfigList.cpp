@@ -72,15 +72,8 @@ void CQConfigList::load(const QString& folder)
 {
     m_profiles.clear();
     put(CQConfigNode{});
-    const auto lines = LineFile::read(folder + QStringLiteral("/cqConfigList.txt"));
-    if (!lines)
-        return;
-    for (const QString& text : *lines) {
-        if (text.trimmed().isEmpty())
-            break;
-        if (!text.startsWith(u'#'))
-            put(parseLine(text));
-    }
+    for (const QString& text : LineFile::records(folder + QStringLiteral("/cqConfigList.txt")))
+        put(parseLine(text));
 }
 
 bool CQConfigList::save(const QString& folder) const

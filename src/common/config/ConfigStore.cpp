@@ -51,11 +51,6 @@ QStringList formatFields(const std::vector<LineField>& fields, RecordConfig& con
     return lines;
 }
 
-bool isBlank(const QString& line)
-{
-    return line.trimmed().isEmpty();
-}
-
 } // namespace
 
 ConfigStore::ConfigStore(ConfigVariant variant, Deployment deployment, QString programFolder,
@@ -300,15 +295,10 @@ void ConfigStore::readOnline(const QString& folder, RecordConfig& config) const
 
 void ConfigStore::readMicInfo(const QString& folder, RecordConfig& config)
 {
-    const auto lines = LineFile::read(at(folder, "mic_info.txt"));
-    if (!lines)
-        return;
     std::size_t next = 0;
-    for (const QString& line : *lines) {
-        if (next == config.micInfo.size() || isBlank(line))
+    for (const QString& line : LineFile::records(at(folder, "mic_info.txt"))) {
+        if (next == config.micInfo.size())
             break;
-        if (line.startsWith(u'#'))
-            continue;
         const QStringList parts = ListTokenizer::split(line, u"\t");
         MicInfoNode& mic = config.micInfo[next++];
         if (parts.size() > 0)
@@ -322,15 +312,9 @@ void ConfigStore::readMicInfo(const QString& folder, RecordConfig& config)
 
 void ConfigStore::readLeadingReader(const QString& folder, RecordConfig& config)
 {
-    const auto lines = LineFile::read(at(folder, "leading_reader.txt"));
-    if (!lines)
-        return;
-    for (const QString& line : *lines) {
-        if (isBlank(line))
-            break;
-        if (!line.startsWith(u'#'))
-            config.pronoucerPath = line;
-    }
+    const QStringList records = LineFile::records(at(folder, "leading_reader.txt"));
+    if (!records.isEmpty())
+        config.pronoucerPath = records.last();
 }
 
 void ConfigStore::readVad(const QString& folder, RecordConfig& config) const

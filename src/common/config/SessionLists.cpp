@@ -9,11 +9,6 @@ namespace {
 // session_dist.txt columns 4 to 11 hold the CEQ items in this order (CEQ numbers from 1).
 constexpr int kCeqColumns[8] = {2, 1, 8, 6, 3, 5, 4, 7};
 
-bool isBlank(const QString& line)
-{
-    return line.trimmed().isEmpty();
-}
-
 template <typename T> std::optional<T> find(const std::map<QString, T>& map, const QString& key)
 {
     const auto it = map.find(key);
@@ -103,25 +98,13 @@ void SessionLists::load(const QString& folder)
             m_sessions.insert_or_assign(s.sessionId, std::move(s));
         }
     }
-    if (const auto lines = LineFile::read(folder + QStringLiteral("/speaker_dist.txt"))) {
-        for (const QString& line : *lines) {
-            if (isBlank(line))
-                break;
-            if (line.startsWith(u'#'))
-                continue;
-            Speaker s = parseSpeaker(line);
-            m_speakers.insert_or_assign(s.speakerId, std::move(s));
-        }
+    for (const QString& line : LineFile::records(folder + QStringLiteral("/speaker_dist.txt"))) {
+        Speaker s = parseSpeaker(line);
+        m_speakers.insert_or_assign(s.speakerId, std::move(s));
     }
-    if (const auto lines = LineFile::read(folder + QStringLiteral("/snr.txt"))) {
-        for (const QString& line : *lines) {
-            if (isBlank(line))
-                break;
-            if (line.startsWith(u'#'))
-                continue;
-            SnrNode node = parseSnr(line);
-            m_snr.insert_or_assign(node.name, std::move(node));
-        }
+    for (const QString& line : LineFile::records(folder + QStringLiteral("/snr.txt"))) {
+        SnrNode node = parseSnr(line);
+        m_snr.insert_or_assign(node.name, std::move(node));
     }
 }
 

@@ -10,6 +10,18 @@ std::optional<QStringList> LineFile::read(const QString& path)
     return decode(file.read(kMaxReadBytes));
 }
 
+QStringList LineFile::records(const QString& path)
+{
+    QStringList out;
+    for (const QString& line : read(path).value_or(QStringList())) {
+        if (line.trimmed().isEmpty())
+            break;
+        if (!line.startsWith(u'#'))
+            out.append(line);
+    }
+    return out;
+}
+
 QStringList LineFile::decode(QByteArrayView bytes)
 {
     QString text;

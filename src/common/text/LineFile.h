@@ -19,6 +19,9 @@ public:
     // The file's lines without their line ends, or nothing when the file cannot be opened.
     static std::optional<QStringList> read(const QString& path);
     static QStringList decode(QByteArrayView bytes);
+    // The record lines of a list file: those before the first blank one, without the "#" comment
+    // lines; none when the file cannot be opened.
+    static QStringList records(const QString& path);
 
     // Creates or truncates the file; false when it cannot be written completely.
     static bool write(const QString& path, const QStringList& lines);
