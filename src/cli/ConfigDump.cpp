@@ -1,7 +1,6 @@
 #include "ConfigDump.h"
 
 #include "ConfigModel.h"
-#include "NumberText.h"
 
 #include <QDir>
 #include <QFileInfo>

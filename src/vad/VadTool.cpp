@@ -1,6 +1,5 @@
 #include "VadTool.h"
 
-#include "LoadedWave.h"
 #include "VoiceDetector.h"
 #include "VoiceSegmenter.h"
 #include "WaveReader.h"

@@ -28,9 +28,8 @@ void AppPaths::resolve(const QString& programFolder, ConfigVariant variant, bool
 
     if (readOnly)
         return;
-    QDir program(m_programFolder);
-    program.mkpath(QStringLiteral("_Cache/_logs"));
-    program.mkpath(QStringLiteral("_Cache/_ftp"));
+    QDir().mkpath(logCacheFolder());
+    QDir().mkpath(ftpCacheFolder());
 }
 
 bool AppPaths::setConfigFolder(const QString& path)

@@ -22,7 +22,6 @@ public:
     bool save(const QString& folder) const;
 
     std::optional<CQConfigNode> find(const QString& name) const;
-    bool contains(const QString& name) const { return m_profiles.count(name) != 0; }
     void put(const CQConfigNode& node) { m_profiles.insert_or_assign(node.name, node); }
     bool remove(const QString& name) { return m_profiles.erase(name) != 0; }
     const std::map<QString, CQConfigNode>& profiles() const { return m_profiles; }

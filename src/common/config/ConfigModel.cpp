@@ -2,8 +2,7 @@
 
 ConfigModel::ConfigModel(ConfigVariant variant, Deployment deployment, const QString& programFolder,
                          bool readOnly)
-    : m_store(variant, std::move(deployment), programFolder, readOnly),
-      m_programFolder(programFolder), m_readOnly(readOnly)
+    : m_store(variant, std::move(deployment), programFolder, readOnly)
 {
     if (variant == ConfigVariant::Recorder)
         m_config.leadingReaderRemoteDir = m_store.deployment().ftpRemoteRoot;
@@ -11,7 +10,7 @@ ConfigModel::ConfigModel(ConfigVariant variant, Deployment deployment, const QSt
 
 void ConfigModel::start()
 {
-    m_paths.resolve(m_programFolder, m_store.variant(), m_readOnly);
+    m_paths.resolve(m_store.programFolder(), m_store.variant(), m_store.readOnly());
     load();
 }
 

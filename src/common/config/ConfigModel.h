@@ -43,6 +43,4 @@ private:
     RecordConfig m_config;
     SessionLists m_lists;
     CQConfigList m_profiles;
-    QString m_programFolder;
-    bool m_readOnly;
 };

@@ -216,8 +216,6 @@ void ConfigStore::applyDefaults(RecordConfig& config) const
 void ConfigStore::load(const QString& folder, RecordConfig& config, SessionLists& lists,
                        CQConfigList& profiles) const
 {
-    lists.clear();
-    config.exclusionList.clear();
     applyDefaults(config);
 
     readConf(folder, config);
@@ -248,13 +246,9 @@ void ConfigStore::readConf(const QString& folder, RecordConfig& config) const
 
 void ConfigStore::applyRecorderOverrides(RecordConfig& config) const
 {
+    // The defaults made the corpus folder; conf.txt cannot empty the language or driver (empty
+    // lines keep the default).
     config.scriptPath = m_programFolder + QStringLiteral("/corpus");
-    makeFolder(config.scriptPath);
-    makeFolder(config.recordFolder);
-    if (config.lanCode.isEmpty())
-        config.lanCode = QStringLiteral("ZH");
-    if (config.ASIODriverName.isEmpty())
-        config.ASIODriverName = kDefaultDriver;
     if (config.upperbound == 0)
         config.upperbound = 31000;
     config.resultPath = m_programFolder;

@@ -28,6 +28,8 @@ public:
                 bool readOnly = false);
 
     ConfigVariant variant() const { return m_variant; }
+    const QString& programFolder() const { return m_programFolder; }
+    bool readOnly() const { return m_readOnly; }
     const Deployment& deployment() const { return m_deployment; }
 
     // The defaults of a load; the project number, the manual pause and the leading-reader remote

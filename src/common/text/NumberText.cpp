@@ -125,7 +125,7 @@ QString NumberText::fromInt(int value)
 QString NumberText::fromReal(double value)
 {
     if (std::isnan(value))
-        return value < 0 || std::signbit(value) ? QStringLiteral("-nan") : QStringLiteral("nan");
+        return std::signbit(value) ? QStringLiteral("-nan") : QStringLiteral("nan");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
     char buffer[400];
