@@ -28,9 +28,9 @@ QStringList CaptureService::driverNames() const
     return DriverStartup::installedDrivers();
 }
 
-void CaptureService::startUp()
+void CaptureService::startUp(const QStringList& installed)
 {
-    m_state.driverNames = DriverStartup::installedDrivers();
+    m_state.driverNames = installed;
     DriverStartup(m_config, m_state, m_prompts).run();
 }
 

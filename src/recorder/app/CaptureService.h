@@ -26,7 +26,7 @@ public:
 
     // IDriverControl
     QStringList driverNames() const override;
-    void startUp() override;
+    void startUp(const QStringList& installed) override;
     bool driverLoaded() const override { return m_state.driverLoaded; }
     double driverRate() const override;
     void setDriverRate(int rate) override;

@@ -368,7 +368,7 @@ bool CQuorvelDlg::initialise()
     m_simpleCheckBox->setChecked(false);
     m_vadBox->setChecked(m_s.config.config().vadEnabled);
 
-    m_s.driver.startUp();
+    m_s.driver.startUp(drivers);
     fillInputCombos();
     loadPromptFile();
     resetSessionView();
@@ -541,7 +541,6 @@ void CQuorvelDlg::refreshChannelWaveforms()
         const QString path = channelWavePath(ch);
         if (QFile::exists(path)) {
             wave->clear();
-            wave->resetView();
             wave->loadFile(path);
             for (auto [suffix, name] :
                  {std::pair{".spl", "SPL"}, std::pair{".snr", "SNR"}, std::pair{".clp", "CLP"}}) {
@@ -679,6 +678,9 @@ void CQuorvelDlg::recordingTick()
             if (!m_s.driver.channelEnabled(ch))
                 continue;
             CWavemonitor* wave = m_waves[std::size_t(ch)];
+            // Markers are only ever added during a take: redraw them when there are new ones.
+            if (wave->markers().size() == qsizetype(m_controller.markers().size()))
+                continue;
             wave->clearMarkers();
             for (uint32_t ms : m_controller.markers())
                 wave->drawMarker(wave->markerPosition(ms / 1000.0), wave->markerValue());
@@ -770,7 +772,7 @@ void CQuorvelDlg::openSoundEditor(int channel)
 void CQuorvelDlg::updateSetting()
 {
     RecordConfig& config = m_s.config.config();
-    m_s.driver.startUp();
+    m_s.driver.startUp(m_s.driver.driverNames());
     if (m_s.driver.driverLoaded() && m_s.driver.driverRate() != config.sampleRate) {
         m_s.driver.setDriverRate(config.sampleRate);
         if (m_s.driver.driverRate() != config.sampleRate)
@@ -791,7 +793,7 @@ void CQuorvelDlg::updateSetting()
 void CQuorvelDlg::checkRate(const QString& suffix)
 {
     const RecordConfig& config = m_s.config.config();
-    m_s.driver.startUp();
+    m_s.driver.startUp(m_s.driver.driverNames());
     fillInputCombos();
     if (!m_s.driver.driverLoaded() || m_s.driver.driverRate() == config.sampleRate)
         return;

@@ -54,13 +54,6 @@ bool CWavemonitor::clear()
     return true;
 }
 
-void CWavemonitor::resetView()
-{
-    m_markers.clear();
-    m_spanBegin = m_spanEnd = -1;
-    update();
-}
-
 bool CWavemonitor::prepareRecording(int sampleRate, int bits)
 {
     if (sampleRate <= 0 || (bits != 16 && bits != 24 && bits != 32))

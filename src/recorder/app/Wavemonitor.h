@@ -52,14 +52,12 @@ public:
     void drawMarker(int position, uint32_t value);
     // Marks the speech span; ignored unless both times are 0 or more.
     int markSpan(double begin, double end, uint32_t colour, int alpha);
-    void resetView();
     void setFullView(bool full) { m_fullView = full; }
     bool fullView() const { return m_fullView; }
 
     // For tests and the view itself: a copy of the peaks taken so far.
     QVector<Peak> peaks() const;
     int samplesPerPeak() const { return m_samplesPerPeak; }
-    int fullScale() const { return m_fullScale; }
     QVector<int> markers() const { return m_markers; }
     bool hasSpan() const { return m_spanBegin >= 0; }
 

@@ -14,9 +14,10 @@ public:
 
     // The installed drivers, as the library lists them.
     virtual QStringList driverNames() const = 0;
-    // Loads the configured driver (or a fallback), sets the rate, checks the format and lists
-    // the inputs; problems are reported to the operator.
-    virtual void startUp() = 0;
+    // Loads the configured driver (or a fallback) among the installed drivers (as driverNames
+    // listed them just before), sets the rate, checks the format and lists the inputs; problems
+    // are reported to the operator.
+    virtual void startUp(const QStringList& installed) = 0;
     virtual bool driverLoaded() const = 0;
     virtual double driverRate() const = 0;
     virtual void setDriverRate(int rate) = 0;

@@ -15,7 +15,7 @@ public:
     QList<int> rates{16000, 44100, 48000};
 
     QStringList driverNames() const override { return names; }
-    void startUp() override { loaded = !names.isEmpty(); }
+    void startUp(const QStringList& installed) override { loaded = !installed.isEmpty(); }
     bool driverLoaded() const override { return loaded; }
     double driverRate() const override { return 48000; }
     void setDriverRate(int) override {}
