@@ -7,7 +7,7 @@
 #include "ITakeCapture.h"
 #include "IUserPrompts.h"
 #include "LabelValueList.h"
-#include "LineFile.h"
+#include "MeasureFile.h"
 #include "NumberText.h"
 #include "OnlineIdentity.h"
 #include "PromptDlg.h"
@@ -75,12 +75,6 @@ QRect units(const Dlu& r)
 Dlu closedList(const Dlu& r)
 {
     return {r.left, r.top, r.right, r.top + 12};
-}
-
-QString measureText(const QString& path)
-{
-    const auto lines = LineFile::read(path);
-    return lines ? lines->value(0) : QString();
 }
 
 } // namespace
@@ -543,20 +537,17 @@ void CQuorvelDlg::refreshChannelWaveforms()
             wave->clear();
             wave->loadFile(path);
             for (auto [suffix, name] :
-                 {std::pair{".spl", "SPL"}, std::pair{".snr", "SNR"}, std::pair{".clp", "CLP"}}) {
-                const QString file = path + QLatin1String(suffix);
-                if (QFile::exists(file))
-                    caption += QStringLiteral("|%1(%2)")
-                                   .arg(QLatin1String(name))
-                                   .arg(NumberText::toReal(measureText(file)), 0, 'f', 1);
+                 {std::pair{MeasureFile::kLevel, "SPL"}, std::pair{MeasureFile::kSnr, "SNR"},
+                  std::pair{MeasureFile::kClip, "CLP"}}) {
+                if (const auto value = MeasureFile::read(path, suffix))
+                    caption +=
+                        QStringLiteral("|%1(%2)").arg(QLatin1String(name)).arg(*value, 0, 'f', 1);
             }
-            if (QFile::exists(path + ".vad1") && QFile::exists(path + ".vad2")) {
-                const double begin = NumberText::toReal(measureText(path + ".vad1"));
-                const double end = NumberText::toReal(measureText(path + ".vad2"));
-                if (begin >= 0 && end >= 0) {
-                    wave->markSpan(begin, end, 0x8000, 50);
-                    caption += QStringLiteral("|VAD(%1s)").arg(end - begin, 0, 'f', 2);
-                }
+            const auto begin = MeasureFile::read(path, MeasureFile::kSpeechStart);
+            const auto end = MeasureFile::read(path, MeasureFile::kSpeechEnd);
+            if (begin && end && *begin >= 0 && *end >= 0) {
+                wave->markSpan(*begin, *end, 0x8000, 50);
+                caption += QStringLiteral("|VAD(%1s)").arg(*end - *begin, 0, 'f', 2);
             }
             wave->setCaption(caption);
         }
@@ -773,14 +764,7 @@ void CQuorvelDlg::updateSetting()
 {
     RecordConfig& config = m_s.config.config();
     m_s.driver.startUp(m_s.driver.driverNames());
-    if (m_s.driver.driverLoaded() && m_s.driver.driverRate() != config.sampleRate) {
-        m_s.driver.setDriverRate(config.sampleRate);
-        if (m_s.driver.driverRate() != config.sampleRate)
-            m_s.prompts.message(QStringLiteral("SampleRate Unmatch.\nDriver: %1 Hz\nTool: %2 Hz"
-                                               "[采样率错误]")
-                                    .arg(m_s.driver.driverRate(), 0, 'f', 0)
-                                    .arg(config.sampleRate));
-    }
+    matchDriverRate(QStringLiteral("[采样率错误]"));
     config.ASIODriverName = m_driverBox->currentText();
     config.sampleRate = NumberText::toInt(m_rateBox->currentText());
     config.SNB = m_snbBox->currentText();
@@ -792,9 +776,14 @@ void CQuorvelDlg::updateSetting()
 
 void CQuorvelDlg::checkRate(const QString& suffix)
 {
-    const RecordConfig& config = m_s.config.config();
     m_s.driver.startUp(m_s.driver.driverNames());
     fillInputCombos();
+    matchDriverRate(suffix);
+}
+
+void CQuorvelDlg::matchDriverRate(const QString& suffix)
+{
+    const RecordConfig& config = m_s.config.config();
     if (!m_s.driver.driverLoaded() || m_s.driver.driverRate() == config.sampleRate)
         return;
     m_s.driver.setDriverRate(config.sampleRate);

@@ -77,6 +77,8 @@ public:
     void refreshChannelWaveforms();
     // The rate check after a dialog changed the configuration; unmatched texts end with suffix.
     void checkRate(const QString& suffix);
+    // Sets the configured rate on a loaded driver that runs at another; says so when it stays.
+    void matchDriverRate(const QString& suffix);
     void toggleLanguage();
     // "Script": the operator edits the recording information; on OK the session follows it.
     void editRecordingInfo();

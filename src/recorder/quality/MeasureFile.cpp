@@ -19,6 +19,14 @@ bool MeasureFile::write(const QString& wavePath, const char* suffix, double valu
     return file.write(bytes) == bytes.size();
 }
 
+std::optional<double> MeasureFile::read(const QString& wavePath, const char* suffix)
+{
+    const auto lines = LineFile::read(wavePath + QLatin1String(suffix));
+    if (!lines)
+        return std::nullopt;
+    return NumberText::toReal(lines->value(0));
+}
+
 QByteArray MeasureFile::encode(double value)
 {
     return QByteArray("\xFF\xFE", 2) + LineFile::encodeText(NumberText::fromReal(value));

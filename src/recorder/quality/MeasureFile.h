@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The one-number files written beside a channel file (UTF-16LE with its mark, "%f", no line
 // end), named by appending a suffix to the channel file's full name. Plain functions, any thread.
 class MeasureFile
@@ -17,4 +19,6 @@ public:
     // False when the file could not be written completely.
     static bool write(const QString& wavePath, const char* suffix, double value);
     static QByteArray encode(double value);
+    // The number in the file, or nothing when there is no such file.
+    static std::optional<double> read(const QString& wavePath, const char* suffix);
 };
