@@ -1,29 +1,13 @@
 #include "Wavemonitor.h"
 
 #include "LoadedWave.h"
+#include "SampleConverter.h"
 #include "WaveReader.h"
 
 #include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
-
-namespace {
-
-int32_t sampleAt(const uint8_t* p, int bytesPerSample)
-{
-    switch (bytesPerSample) {
-    case 2:
-        return int16_t(uint16_t(p[0] | (p[1] << 8)));
-    case 3:
-        return int32_t(uint32_t(p[0] << 8 | p[1] << 16 | uint32_t(p[2]) << 24)) >> 8;
-    default:
-        return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                       uint32_t(p[3]) << 24);
-    }
-}
-
-} // namespace
 
 CWavemonitor::CWavemonitor(QWidget* parent) : QWidget(parent), m_repaintTimer(new QTimer(this))
 {
@@ -116,7 +100,8 @@ void CWavemonitor::appendSamples(const void* data, int bytes)
     const int count = bytes / m_bytesPerSample;
     QMutexLocker lock(&m_peakLock);
     for (int i = 0; i < count; ++i, p += m_bytesPerSample) {
-        const int32_t v = sampleAt(p, m_bytesPerSample);
+        const int32_t v =
+            SampleConverter::leftAligned(p, m_bytesPerSample) >> (32 - 8 * m_bytesPerSample);
         if (m_partialCount == 0)
             m_partial = {v, v};
         m_partial.low = std::min(m_partial.low, v);

@@ -9,20 +9,6 @@
 
 namespace {
 
-// Driver samples as 32-bit values with the sample's top byte at bit 31.
-int32_t leftAligned(int asioType, const uint8_t* s)
-{
-    switch (asioType) {
-    case ASIOSTInt16LSB:
-        return int32_t(uint32_t(s[0]) << 16 | uint32_t(s[1]) << 24);
-    case ASIOSTInt24LSB:
-        return int32_t(uint32_t(s[0]) << 8 | uint32_t(s[1]) << 16 | uint32_t(s[2]) << 24);
-    default:
-        return int32_t(uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16 |
-                       uint32_t(s[3]) << 24);
-    }
-}
-
 float floatSample(const uint8_t* s)
 {
     const uint32_t bits =
@@ -112,7 +98,7 @@ std::optional<SampleConverter::Block> SampleConverter::convert(int asioType, int
     if (code == F_PCMSFLT32L) {
         uint8_t* wave = out + outBytes;
         for (int i = 0; i < samples; ++i) {
-            const int32_t v = leftAligned(asioType, data + std::size_t(i) * inWidth);
+            const int32_t v = leftAligned(data + std::size_t(i) * inWidth, inWidth);
             const float f = float(v) * (1.0f / 2147483648.0f);
             uint32_t bits;
             std::memcpy(&bits, &f, sizeof bits);
@@ -125,7 +111,7 @@ std::optional<SampleConverter::Block> SampleConverter::convert(int asioType, int
     // Integer to integer: keep the top outWidth bytes of the left-aligned value.
     const int shift = 8 * (4 - outWidth);
     for (int i = 0; i < samples; ++i) {
-        const uint32_t v = uint32_t(leftAligned(asioType, data + std::size_t(i) * inWidth));
+        const uint32_t v = uint32_t(leftAligned(data + std::size_t(i) * inWidth, inWidth));
         putLE(out + std::size_t(i) * outWidth, v >> shift, outWidth);
     }
     return Block{out, int(outBytes), out, int(outBytes), outWidth};

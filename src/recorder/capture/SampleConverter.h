@@ -23,4 +23,19 @@ public:
     // or beyond full scale saturates.
     static std::optional<Block> convert(int asioType, int code, const uint8_t* data, int bytes,
                                         std::vector<uint8_t>& scratch);
+
+    // A little-endian integer sample of width bytes (2, 3 or 4) as a 32-bit value with its top
+    // byte at bit 31.
+    static int32_t leftAligned(const uint8_t* s, int width)
+    {
+        switch (width) {
+        case 2:
+            return int32_t(uint32_t(s[0]) << 16 | uint32_t(s[1]) << 24);
+        case 3:
+            return int32_t(uint32_t(s[0]) << 8 | uint32_t(s[1]) << 16 | uint32_t(s[2]) << 24);
+        default:
+            return int32_t(uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16 |
+                           uint32_t(s[3]) << 24);
+        }
+    }
 };
