@@ -3,6 +3,7 @@
 #include "RecordCommand.h"
 #include "RecordingPrompts.h"
 #include "TestHome.h"
+#include "TestWave.h"
 #include "asiodll.h"
 
 #include <QDir>
@@ -10,12 +11,6 @@
 #include <QTextStream>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -68,13 +63,13 @@ TEST_F(RecordCommandTest, RecordsOneTakeAndPrintsSamplesPerChannel)
     EXPECT_EQ(FakeAsio::calls().unloads, 1);
 
     const QString c0 = folder() + "/VEHIC1ZH/BLOCK01/SES0123/c0/V10123A1.wav";
-    const QByteArray wav = readAll(c0);
+    const QByteArray wav = TestWave::read(c0);
     ASSERT_EQ(wav.size(), 44 + 1280 * 2 + 60);
     // Channel 0 records input 2.
     EXPECT_EQ(uchar(wav[44]), FakeAsio::patternByte(1, 0, 0));
     EXPECT_EQ(wav.mid(44 + 2560, 4), "cue ");
     EXPECT_TRUE(
-        readAll(c0 + ".log")
+        TestWave::read(c0 + ".log")
             .endsWith(
                 "Public IP: \nFormat Info: ASIOSTInt16LSB->F_PCMSINT16L\nDropped Buffers: 0\n"));
     EXPECT_TRUE(QFile::exists(folder() + "/VEHIC1ZH/BLOCK01/SES0123/c1/V10123A1.wav"));

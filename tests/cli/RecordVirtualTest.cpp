@@ -22,12 +22,6 @@ QByteArray le(uint32_t v, int bytes)
     return out;
 }
 
-uint32_t u32(const QByteArray& b, qsizetype at)
-{
-    return uint32_t(uchar(b[at])) | uint32_t(uchar(b[at + 1])) << 8 |
-           uint32_t(uchar(b[at + 2])) << 16 | uint32_t(uchar(b[at + 3])) << 24;
-}
-
 // Sample i of source channel k as the bytes of its width: integers spread over the whole range,
 // floats inside full scale.
 QByteArray sourceSample(int bits, bool isFloat, int k, int i)
@@ -129,7 +123,7 @@ TEST_F(RecordVirtualTest, ChannelFilesHoldTheSourceSamples)
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QByteArray wav = f.readAll();
             const int header = row.SNB == QByteArray("4, float") ? 46 : 44;
-            const uint32_t dataBytes = u32(wav, header - 4);
+            const uint32_t dataBytes = TestWave::le32At(wav, header - 4);
             ASSERT_EQ(qint64(dataBytes), printed * row.width);
             const int input = 1 - c; // channel 0 records input 2
             QByteArray expected;
@@ -141,8 +135,8 @@ TEST_F(RecordVirtualTest, ChannelFilesHoldTheSourceSamples)
             const QByteArray cue = wav.mid(header + dataBytes);
             ASSERT_EQ(cue.size(), 60);
             EXPECT_EQ(cue.left(4), "cue ");
-            EXPECT_EQ(u32(cue, 12 + 20), 1600u);
-            EXPECT_EQ(u32(cue, 36 + 20), 4000u);
+            EXPECT_EQ(TestWave::le32At(cue, 12 + 20), 1600u);
+            EXPECT_EQ(TestWave::le32At(cue, 36 + 20), 4000u);
         }
     }
 }
@@ -176,7 +170,7 @@ TEST_F(RecordVirtualTest, TerminatedTakeStillCompletesItsFiles)
     QFile f(wav);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_EQ(u32(bytes, 4), uint32_t(bytes.size() - 8));
-    EXPECT_EQ(qint64(u32(bytes, 40)), printed * 2);
+    EXPECT_EQ(TestWave::le32At(bytes, 4), uint32_t(bytes.size() - 8));
+    EXPECT_EQ(qint64(TestWave::le32At(bytes, 40)), printed * 2);
     EXPECT_EQ(bytes.size(), 44 + printed * 2);
 }

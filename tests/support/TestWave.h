@@ -19,6 +19,19 @@ struct TestWave
         return QByteArray(b, 2);
     }
     static QByteArray le32(std::uint32_t v) { return le16(int(v & 0xFFFF)) + le16(int(v >> 16)); }
+    // The little-endian 32-bit value at byte at of bytes.
+    static std::uint32_t le32At(const QByteArray& bytes, qsizetype at)
+    {
+        return std::uint32_t(uchar(bytes[at])) | std::uint32_t(uchar(bytes[at + 1])) << 8 |
+               std::uint32_t(uchar(bytes[at + 2])) << 16 |
+               std::uint32_t(uchar(bytes[at + 3])) << 24;
+    }
+    // A file's bytes; empty when it cannot be read.
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     static QByteArray chunk(const char* id, const QByteArray& body)
     {
         QByteArray c = QByteArray(id, 4) + le32(std::uint32_t(body.size())) + body;

@@ -8,6 +8,7 @@
 #include "RecordingPrompts.h"
 #include "SessionPaths.h"
 #include "TestHome.h"
+#include "TestWave.h"
 #include "asiodll.h"
 
 #include <QDir>
@@ -16,20 +17,6 @@
 #include <mutex>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-uint32_t u32(const QByteArray& b, qsizetype at)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | uchar(b[at + i]);
-    return v;
-}
 
 // What the fake driver delivered to an input: halves x frames samples of width bytes.
 QByteArray pattern(int input, int halves, int frames, int width)
@@ -131,17 +118,17 @@ TEST_F(CaptureTakeTest, RecordsEveryDeliveredSampleWithCuesAndLog)
     EXPECT_EQ(sink.bytes(), halves * 32 * 2);
     for (int c = 0; c < 2; ++c) {
         SCOPED_TRACE(c);
-        const QByteArray bytes = readAll(wav(c));
+        const QByteArray bytes = TestWave::read(wav(c));
         const QByteArray samples = pattern(c == 0 ? 1 : 0, halves, 32, 2);
-        ASSERT_EQ(u32(bytes, 40), uint32_t(samples.size()));
+        ASSERT_EQ(TestWave::le32At(bytes, 40), uint32_t(samples.size()));
         EXPECT_EQ(bytes.mid(44, samples.size()), samples);
         const QByteArray cue = bytes.mid(44 + samples.size());
         ASSERT_EQ(cue.size(), 60);
-        EXPECT_EQ(u32(cue, 8), 2u);
-        EXPECT_EQ(u32(cue, 12 + 20), 8000u);
-        EXPECT_EQ(u32(cue, 36 + 20), 24000u);
-        EXPECT_EQ(u32(bytes, 4), uint32_t(bytes.size() - 8));
-        EXPECT_TRUE(readAll(wav(c) + ".log")
+        EXPECT_EQ(TestWave::le32At(cue, 8), 2u);
+        EXPECT_EQ(TestWave::le32At(cue, 12 + 20), 8000u);
+        EXPECT_EQ(TestWave::le32At(cue, 36 + 20), 24000u);
+        EXPECT_EQ(TestWave::le32At(bytes, 4), uint32_t(bytes.size() - 8));
+        EXPECT_TRUE(TestWave::read(wav(c) + ".log")
                         .endsWith("Public IP: 10.0.0.1\nFormat Info: ASIOSTInt16LSB->F_PCMSINT16L"
                                   "\nDropped Buffers: 3\n"));
     }
@@ -152,11 +139,11 @@ TEST_F(CaptureTakeTest, RecordsEveryDeliveredSampleWithCuesAndLog)
     EXPECT_FALSE(state.channels[0].writer.isOpen());
 
     // Again on the same utterance: the file is replaced, the log grows.
-    const QByteArray firstLog = readAll(wav(0) + ".log");
+    const QByteArray firstLog = TestWave::read(wav(0) + ".log");
     record(take, 10, 0);
     EXPECT_EQ(take.samplesPerChannel(), 10 * 32);
-    EXPECT_EQ(readAll(wav(0)).size(), 44 + 10 * 32 * 2);
-    const QByteArray log = readAll(wav(0) + ".log");
+    EXPECT_EQ(TestWave::read(wav(0)).size(), 44 + 10 * 32 * 2);
+    const QByteArray log = TestWave::read(wav(0) + ".log");
     EXPECT_TRUE(log.startsWith(firstLog));
     EXPECT_EQ(log.count("Create: "), 2);
     EXPECT_TRUE(log.endsWith("\nDropped Buffers: 0\n"));
@@ -175,7 +162,7 @@ TEST_F(CaptureTakeTest, ConvertsOnTheWriterThread)
         QByteArray top;
         for (qsizetype i = 0; i < in.size(); i += 4)
             top += in.mid(i + 1, 3);
-        EXPECT_EQ(readAll(wav(c)).mid(44), top) << c;
+        EXPECT_EQ(TestWave::read(wav(c)).mid(44), top) << c;
     }
 }
 
@@ -187,8 +174,9 @@ TEST_F(CaptureTakeTest, DsdRecordsAndCountsNothingButFinishes)
     CaptureTake take(state, queue, config);
     record(take, 20, 0);
     EXPECT_EQ(take.samplesPerChannel(), 0);
-    EXPECT_EQ(readAll(wav(0)).size(), 44);
-    EXPECT_TRUE(readAll(wav(0) + ".log").contains("Format Info: ASIOSTDSDInt8LSB1->F_PCMSINT16L"));
+    EXPECT_EQ(TestWave::read(wav(0)).size(), 44);
+    EXPECT_TRUE(
+        TestWave::read(wav(0) + ".log").contains("Format Info: ASIOSTDSDInt8LSB1->F_PCMSINT16L"));
     EXPECT_EQ(FakeAsio::calls().stops, 1);
 }
 
@@ -204,7 +192,7 @@ TEST_F(CaptureTakeTest, MarkersOnlyWhileRecording)
     take.end();
     take.addMarker(6);
     take.finish({});
-    EXPECT_EQ(readAll(SessionPaths::channelFolder(session(), 0) + "/x.wav").size(), 44);
+    EXPECT_EQ(TestWave::read(SessionPaths::channelFolder(session(), 0) + "/x.wav").size(), 44);
 }
 
 TEST(CASIOBufferQueue, FifoAndPool)

@@ -1,5 +1,6 @@
 #include "SampleFormat.h"
 #include "TestHome.h"
+#include "TestWave.h"
 #include "WaveBase.h"
 
 #include <QFile>
@@ -10,12 +11,6 @@ namespace {
 QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(text);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -76,10 +71,10 @@ TEST_F(WaveBaseTest, HeaderOfEachFormat)
         WaveBase w;
         ASSERT_TRUE(w.setFormat(row.code, 16000));
         ASSERT_TRUE(w.open(file("a.wav")));
-        EXPECT_EQ(readAll(file("a.wav")), row.header);
+        EXPECT_EQ(TestWave::read(file("a.wav")), row.header);
         EXPECT_TRUE(w.finalise());
         w.close({});
-        EXPECT_EQ(readAll(file("a.wav")), row.header); // no markers: no cue chunk
+        EXPECT_EQ(TestWave::read(file("a.wav")), row.header); // no markers: no cue chunk
     }
 }
 
@@ -120,7 +115,7 @@ TEST_F(WaveBaseTest, SizesAndCueChunkAtFinalise)
                                 hex("00000000"
                                     "00000000"
                                     "C05D0000");
-    EXPECT_EQ(readAll(file("a.wav")), expected);
+    EXPECT_EQ(TestWave::read(file("a.wav")), expected);
 }
 
 TEST_F(WaveBaseTest, FloatRiffLengthWithoutMarkers)
@@ -132,7 +127,7 @@ TEST_F(WaveBaseTest, FloatRiffLengthWithoutMarkers)
     EXPECT_EQ(w.write(data.constData(), 400), 400);
     ASSERT_TRUE(w.finalise());
     w.close({});
-    const QByteArray bytes = readAll(file("f.wav"));
+    const QByteArray bytes = TestWave::read(file("f.wav"));
     ASSERT_EQ(bytes.size(), 46 + 400);
     EXPECT_EQ(bytes.mid(4, 4), hex("B6010000"));  // 38 + 400
     EXPECT_EQ(bytes.mid(42, 4), hex("90010000")); // 400
@@ -173,9 +168,9 @@ TEST_F(WaveBaseTest, ReopenReplacesFileAndLogCollectsEachTake)
     ASSERT_TRUE(w.open(file("a.wav"))); // open while open: the file starts again
     w.finalise();
     w.close({});
-    EXPECT_EQ(readAll(file("a.wav")).size(), 44);
+    EXPECT_EQ(TestWave::read(file("a.wav")).size(), 44);
 
-    const QStringList lines = QString::fromUtf8(readAll(file("a.wav.log"))).split('\n');
+    const QStringList lines = QString::fromUtf8(TestWave::read(file("a.wav.log"))).split('\n');
     const QRegularExpression create(R"(^Create: \d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d\.\d{3}$)");
     const QRegularExpression close(R"(^Close: \d{4}\.\d\d\.\d\d \d\d:\d\d:\d\d\.\d{3}$)");
     ASSERT_EQ(lines.size(), 8) << lines.join('|').toStdString();
