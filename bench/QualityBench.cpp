@@ -3,9 +3,9 @@
 #include "RecordConfig.h"
 #include "Resampler44To48.h"
 #include "TakeQuality.h"
+#include "TestWave.h"
 #include "VoiceDetector.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -30,31 +30,11 @@ std::vector<std::int16_t> take(int rate, double seconds)
     return s;
 }
 
-QByteArray le(std::uint32_t v, int bytes)
-{
-    QByteArray b;
-    for (int i = 0; i < bytes; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-    return b;
-}
-
-bool writeWave(const QString& path, const std::vector<std::int16_t>& s, int rate)
-{
-    const QByteArray data(reinterpret_cast<const char*>(s.data()), qsizetype(s.size() * 2));
-    const QByteArray fmt = le(1, 2) + le(1, 2) + le(std::uint32_t(rate), 4) +
-                           le(std::uint32_t(rate * 2), 4) + le(2, 2) + le(16, 2);
-    const QByteArray body =
-        "WAVEfmt " + le(16, 4) + fmt + "data" + le(std::uint32_t(data.size()), 4) + data;
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) &&
-           f.write("RIFF" + le(std::uint32_t(body.size()), 4) + body) > 0;
-}
-
 void takeChecks(benchmark::State& state, int rate, int snrMethod)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("c0.wav");
-    if (!writeWave(path, take(rate, 10.0), rate)) {
+    if (!TestWave::write(path, TestWave::mono16(take(rate, 10.0), std::uint32_t(rate)))) {
         state.SkipWithError("cannot write the wave file");
         return;
     }
