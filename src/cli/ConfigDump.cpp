@@ -1,9 +1,8 @@
 #include "ConfigDump.h"
 
 #include "ConfigModel.h"
+#include "HomeFolder.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 QStringList ConfigDump::lines(const ConfigModel& model)
@@ -42,13 +41,10 @@ int ConfigDump::run(const QStringList& arguments)
             return 2;
         }
     }
-    const QFileInfo homeInfo(home);
-    if (!homeInfo.isDir()) {
-        err << "quorvel-cli: no such folder: " << home << '\n';
+    const std::optional<QString> folder = HomeFolder::of(home);
+    if (!folder)
         return 1;
-    }
-    ConfigModel model(variant, Deployment::fromEnvironment(),
-                      QDir::cleanPath(homeInfo.absoluteFilePath()), true);
+    ConfigModel model(variant, Deployment::fromEnvironment(), *folder, true);
     model.start();
     QTextStream out(stdout);
     for (const QString& line : lines(model))

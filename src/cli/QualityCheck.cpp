@@ -1,10 +1,10 @@
 #include "QualityCheck.h"
 
 #include "ConfigModel.h"
+#include "HomeFolder.h"
 #include "TakeQuality.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -116,11 +116,9 @@ int QualityCheck::run(const QStringList& arguments)
         err << kUsageText;
         return kUsage;
     }
-    const QFileInfo homeInfo(home);
-    if (!homeInfo.isDir()) {
-        err << "quorvel-cli: no such folder: " << home << '\n';
+    const std::optional<QString> folder = HomeFolder::of(home);
+    if (!folder)
         return kUsage;
-    }
     // Each file needs the same large buffers again: keep freed memory for the next file instead
     // of returning it to the system and faulting it in anew.
     mallopt(M_MMAP_THRESHOLD, kKeptMemory);
@@ -129,8 +127,7 @@ int QualityCheck::run(const QStringList& arguments)
     QStringList paths;
     for (const QString& f : files)
         paths.append(QFileInfo(f).absoluteFilePath());
-    ConfigModel model(ConfigVariant::Recorder, Deployment::fromEnvironment(),
-                      QDir::cleanPath(homeInfo.absoluteFilePath()), true);
+    ConfigModel model(ConfigVariant::Recorder, Deployment::fromEnvironment(), *folder, true);
     model.start();
     const QualityCheck check(
         model, {model.paths().programFolder(), QCoreApplication::applicationDirPath()});

@@ -4,14 +4,13 @@
 #include "CaptureState.h"
 #include "CaptureTake.h"
 #include "ConfigModel.h"
+#include "HomeFolder.h"
 #include "DriverStartup.h"
 #include "IUserPrompts.h"
 #include "StderrPrompts.h"
 #include "TakeNames.h"
 #include "asiodll.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <atomic>
@@ -90,13 +89,10 @@ int RecordCommand::execute(const QStringList& arguments)
                                "--seconds S [--cue MS]...\n";
         return 2;
     }
-    const QFileInfo homeInfo(o->home);
-    if (!homeInfo.isDir()) {
-        QTextStream(stderr) << "quorvel-cli: no such folder: " << o->home << '\n';
+    const std::optional<QString> folder = HomeFolder::of(o->home);
+    if (!folder)
         return 1;
-    }
-    ConfigModel model(ConfigVariant::Recorder, Deployment::fromEnvironment(),
-                      QDir::cleanPath(homeInfo.absoluteFilePath()));
+    ConfigModel model(ConfigVariant::Recorder, Deployment::fromEnvironment(), *folder);
     model.start();
     RecordConfig& config = model.config();
 
