@@ -134,13 +134,17 @@ bool PortAudioDriver::canSampleRate(double rate)
         return known->second;
     if (m_running)
         return false;
-    // The open stream may hold the device, so ask with it closed.
+    // The open stream may hold the device, so ask with it closed; the table's other rates are
+    // asked at the same time, since the recorder asks for all of them in a row.
     const double current = m_rate;
     closeStream();
-    const bool supported = formatSupported(rate);
+    m_rates[rate] = formatSupported(rate);
+    for (const double other : kTableRates) {
+        if (other != current)
+            m_rates.try_emplace(other, formatSupported(other));
+    }
     openStream(current);
-    m_rates[rate] = supported;
-    return supported;
+    return m_rates[rate];
 }
 
 bool PortAudioDriver::setSampleRate(double rate)

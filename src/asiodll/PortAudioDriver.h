@@ -47,7 +47,7 @@ private:
     bool m_lost = false;
     AsioDriverInfo& m_info;
     DriverBuffers m_buffers;
-    std::map<double, bool> m_rates; // PortAudio's answer per rate, asked once, lazily
+    std::map<double, bool> m_rates; // PortAudio's answer per rate, asked once, on first need
     PaStream* m_stream = nullptr;
     bool m_running = false;
     double m_rate = 0;
