@@ -10,3 +10,11 @@ const QStringList& SessionPaths::resultSuffixes()
     static const QStringList suffixes{".snr", ".clp", ".spl", ".vad1", ".vad2"};
     return suffixes;
 }
+
+QString SessionPaths::interruptedPath(const QString& wavePath)
+{
+    const QString wav = QStringLiteral(".wav");
+    const QString stem =
+        wavePath.endsWith(wav, Qt::CaseInsensitive) ? wavePath.chopped(4) : wavePath;
+    return stem + QStringLiteral(".interrupted.wav");
+}

@@ -1,4 +1,5 @@
 #include "NumberText.h"
+#include "PrintfText.h"
 
 #include <gtest/gtest.h>
 
@@ -52,4 +53,18 @@ TEST(NumberText, WritesLikePrintfWhateverTheLocale)
     EXPECT_EQ(NumberText::fromReal(0.0000004), "0.000000");
     EXPECT_EQ(NumberText::fromInt(-31000), "-31000");
     std::setlocale(LC_ALL, "C");
+}
+
+TEST(PrintfText, PrintsAsCDoesInAnyLocale)
+{
+    // A locale with a decimal comma must not leak into stored or shown texts.
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    EXPECT_EQ(PrintfText::format("SNR(%.0f) not in range [%.0f,%.0f]", 42.5, 10.5, 11.5),
+              QStringLiteral("SNR(42) not in range [10,12]"));
+    EXPECT_EQ(PrintfText::format("%f|%02d|%s", 0.5, 7, "通道"), QStringLiteral("0.500000|07|通道"));
+    const QString longText = PrintfText::format("%300d", 1);
+    EXPECT_EQ(longText.size(), 300);
+    EXPECT_TRUE(longText.endsWith(u" 1"));
+    if (german)
+        std::setlocale(LC_ALL, "C");
 }
