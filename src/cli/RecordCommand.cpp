@@ -1,35 +1,25 @@
 #include "RecordCommand.h"
 
 #include "ASIOBufferQueue.h"
+#include "StopSignals.h"
 #include "CaptureState.h"
 #include "CaptureTake.h"
 #include "ConfigModel.h"
 #include "HomeFolder.h"
 #include "DriverStartup.h"
 #include "IUserPrompts.h"
+#include "NumberText.h"
+#include "PrintfText.h"
 #include "StderrPrompts.h"
 #include "TakeNames.h"
 #include "asiodll.h"
 
 #include <QTextStream>
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <thread>
 
-namespace {
-
-// Set by SIGINT or SIGTERM: the take ends early but its files are still completed.
-std::atomic<bool> g_interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void interrupt(int)
-{
-    g_interrupted = true;
-}
-
-struct Options
+struct RecordCommand::Options
 {
     QString home = AppPaths::programFolderOfProcess();
     std::optional<QString> session;
@@ -38,9 +28,11 @@ struct Options
     std::vector<uint32_t> cues;
 };
 
-std::optional<Options> parse(const QStringList& arguments)
+namespace {
+
+std::optional<RecordCommand::Options> parse(const QStringList& arguments)
 {
-    Options o;
+    RecordCommand::Options o;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         if (i + 1 >= arguments.size())
@@ -95,6 +87,14 @@ int RecordCommand::execute(const QStringList& arguments)
     ConfigModel model(ConfigVariant::Recorder, Deployment::fromEnvironment(), *folder);
     model.start();
     RecordConfig& config = model.config();
+    if (!o->session->isEmpty() && !o->utterance->isEmpty()) {
+        const QString refusal =
+            TakeNames::refusal(config, model.paths().programFolder(), *o->session, *o->utterance);
+        if (!refusal.isEmpty()) {
+            m_prompts.inform(refusal);
+            return 2;
+        }
+    }
 
     CaptureState state;
     for (CaptureChannel& c : state.channels)
@@ -112,34 +112,49 @@ int RecordCommand::execute(const QStringList& arguments)
     } else if (o->session->isEmpty() || o->utterance->isEmpty()) {
         m_prompts.inform(QStringLiteral("Speaker/session is not available.[发音人或session无效]"));
     } else {
+        // The channels the recorder would record: the first NCH, where the driver has inputs.
+        const int nch = NumberText::toInt(config.NCH);
+        for (int ch = 0; ch < int(state.channels.size()); ++ch)
+            state.setChannelEnabled(ch, ch < nch);
         CASIOBufferQueue queue;
         CaptureTake take(state, queue, config);
         const TakeNames names =
             TakeNames::of(config, model.paths().programFolder(), *o->session, *o->utterance);
-        take.prepare(names.sessionFolder, names.waveName, false);
-        sleepMs(100); // as the recorder does between opening the files and starting
-        take.begin();
-        for (uint32_t ms : o->cues)
-            take.addMarker(ms);
-        const auto until = std::chrono::steady_clock::now() +
-                           std::chrono::milliseconds(static_cast<long long>(o->seconds * 1000.0));
-        while (!g_interrupted && std::chrono::steady_clock::now() < until)
-            sleepMs(20);
-        take.end();
-        take.finish({});
-        asioDriverInfo.stopped = 1;
-        m_out << take.samplesPerChannel() << '\n';
-        result = 0;
+        if (take.prepare(names.sessionFolder, names.waveName, false))
+            result = record(take, *o);
+        else
+            m_prompts.inform(take.errorText());
     }
     if (state.driverLoaded)
         UnLoadDriver();
     return result;
 }
 
+int RecordCommand::record(CaptureTake& take, const Options& o)
+{
+    sleepMs(100); // as the recorder does between opening the files and starting
+    take.begin();
+    for (uint32_t ms : o.cues)
+        take.addMarker(ms);
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(static_cast<long long>(o.seconds * 1000.0));
+    while (!StopSignals::received() && !take.mustEnd() && std::chrono::steady_clock::now() < until)
+        sleepMs(20);
+    take.end();
+    const bool written = take.finish({});
+    asioDriverInfo.stopped = 1;
+    for (uint32_t ms : take.droppedMarkers())
+        m_prompts.inform(
+            PrintfText::format("Cue at %u ms is beyond the end of the take; dropped.", ms));
+    if (!take.errorText().isEmpty())
+        m_prompts.inform(take.errorText());
+    m_out << take.samplesPerChannel() << '\n';
+    return written ? 0 : 1;
+}
+
 int RecordCommand::run(const QStringList& arguments)
 {
-    std::signal(SIGINT, interrupt);
-    std::signal(SIGTERM, interrupt);
+    StopSignals::install();
     StderrPrompts prompts;
     QTextStream out(stdout);
     return RecordCommand(prompts, out).execute(arguments);

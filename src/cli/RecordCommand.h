@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+class CaptureTake;
 class IUserPrompts;
 class QTextStream;
 
@@ -13,13 +14,18 @@ class RecordCommand
 {
 public:
     RecordCommand(IUserPrompts& prompts, QTextStream& out);
-    // Returns the exit code: 0 recorded, 1 refused, 2 bad arguments.
+    struct Options;
+
+    // Returns the exit code: 0 recorded, 1 refused or not all written, 2 bad arguments or names
+    // that cannot be used in a path.
     int execute(const QStringList& arguments);
-    // With the prompts on stderr and the result on stdout; SIGINT or SIGTERM ends the take
-    // early, with its files completed.
+    // With the prompts on stderr and the result on stdout; SIGINT, SIGTERM or SIGHUP ends the
+    // take early, with its files completed.
     static int run(const QStringList& arguments);
 
 private:
+    int record(CaptureTake& take, const Options& o);
+
     IUserPrompts& m_prompts;
     QTextStream& m_out;
 };

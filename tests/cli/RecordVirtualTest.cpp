@@ -158,7 +158,7 @@ TEST_F(RecordVirtualTest, TerminatedTakeStillCompletesItsFiles)
     ASSERT_TRUE(p.waitForStarted(30000));
     const QString wav = folder() + "/VEHIC1ZH/BLOCK01/SES0123/c0/V10123A1.wav";
     // Wait until samples arrive, then stop the take the way a terminal or a service manager does.
-    while (QFileInfo(wav).size() <= 44 && p.state() == QProcess::Running)
+    while (QFileInfo(wav + ".part").size() <= 44 && p.state() == QProcess::Running)
         p.waitForFinished(50);
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(60000));

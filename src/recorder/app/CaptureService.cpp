@@ -80,14 +80,12 @@ bool CaptureService::channelEnabled(int channel) const
 
 void CaptureService::setChannelEnabled(int channel, bool enabled)
 {
-    // A channel without a driver input cannot record, whatever its box says.
-    m_state.channels[std::size_t(channel)].enabled =
-        enabled && m_state.inputs.channel(channel).available;
+    m_state.setChannelEnabled(channel, enabled);
 }
 
-void CaptureService::prepare(const QString& sessionFolder, const QString& waveName, bool drawWave)
+bool CaptureService::prepare(const QString& sessionFolder, const QString& waveName, bool drawWave)
 {
-    m_take.prepare(sessionFolder, waveName, drawWave);
+    return m_take.prepare(sessionFolder, waveName, drawWave);
 }
 
 void CaptureService::takeProcessed()

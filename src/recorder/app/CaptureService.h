@@ -43,11 +43,13 @@ public:
     QString filePath(int channel) const override { return m_take.filePath(channel); }
 
     // ITakeCapture
-    void prepare(const QString& sessionFolder, const QString& waveName, bool drawWave) override;
+    bool prepare(const QString& sessionFolder, const QString& waveName, bool drawWave) override;
+    QString errorText() const override { return m_take.errorText(); }
+    bool mustEnd() const override { return m_take.mustEnd(); }
     void begin() override { m_take.begin(); }
     void addMarker(uint32_t ms) override { m_take.addMarker(ms); }
     void end() override { m_take.end(); }
-    void finish(const QString& publicAddress) override { m_take.finish(publicAddress); }
+    bool finish(const QString& publicAddress) override { return m_take.finish(publicAddress); }
     std::array<bool, 4> channels() const override { return m_take.channels(); }
     int64_t samplesPerChannel() const override { return m_take.samplesPerChannel(); }
     int droppedBuffers() const override { return m_take.droppedBuffers(); }

@@ -15,6 +15,7 @@
 #include "PromptSelection.h"
 #include "SettingDlg.h"
 #include "SettingsForm.h"
+#include "StopSignals.h"
 #include "RecordingInfo.h"
 #include "RecordConfDlg.h"
 #include "RecordInfoEditor.h"
@@ -108,6 +109,17 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     connect(m_pauseTimer, &QTimer::timeout, this, &CQuorvelDlg::endPause);
     m_speaker = std::make_unique<CClientDlg>(m_s.config.config(), this);
     applyViewMode(0);
+    // A stop signal (shutdown, closed terminal) ends a running take cleanly, then the program.
+    auto* stopWatch = new QTimer(this);
+    connect(stopWatch, &QTimer::timeout, this, [this, stopWatch] {
+        if (!StopSignals::received())
+            return;
+        stopWatch->stop();
+        if (m_controller.isRecording())
+            m_controller.record();
+        close();
+    });
+    stopWatch->start(200);
 }
 
 CQuorvelDlg::~CQuorvelDlg() = default;
@@ -664,6 +676,9 @@ void CQuorvelDlg::setRecordingTick(bool running)
 
 void CQuorvelDlg::recordingTick()
 {
+    m_controller.poll();
+    if (!m_controller.isRecording())
+        return;
     if (m_drawWaveBox->isChecked()) {
         for (int ch = 0; ch < 4; ++ch) {
             if (!m_s.driver.channelEnabled(ch))

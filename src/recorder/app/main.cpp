@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "QuorvelApp.h"
+#include "StopSignals.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    StopSignals::install();
     CQuorvelApp app(AppPaths::programFolderOfProcess());
     return app.run();
 }

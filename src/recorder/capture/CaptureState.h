@@ -52,6 +52,15 @@ struct CaptureState
     bool drawWave = true;
     std::atomic<int64_t> sampleCounter{0}; // samples written this take, all channels
     int droppedBuffers = 0;                // halves the device lost during the last take
+    // Set by the writer thread when a channel file cannot grow (a failed write, the size
+    // limit): the take has to end.
+    std::atomic<bool> mustEnd{false};
+
+    // A channel records only when its box is ticked and it has a driver input.
+    void setChannelEnabled(int channel, bool enabled)
+    {
+        channels[std::size_t(channel)].enabled = enabled && inputs.channel(channel).available;
+    }
 
     QString formatDescription() const
     {

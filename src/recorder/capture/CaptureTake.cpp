@@ -2,9 +2,11 @@
 
 #include "ASIOBufferQueue.h"
 #include "CaptureState.h"
-#include "NumberText.h"
+#include "PrintfText.h"
 #include "RecordConfig.h"
+#include "SampleConverter.h"
 #include "SessionPaths.h"
+#include "StopSignals.h"
 #include "asiodll.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -35,12 +38,34 @@ bool CaptureTake::driverLoaded() const
     return m_state.driverLoaded;
 }
 
-void CaptureTake::prepare(const QString& sessionFolder, const QString& waveName, bool drawWave)
+QString CaptureTake::formatRefusal() const
 {
+    if (std::lround(asioDriverInfo.sampleRate) != m_config.sampleRate) {
+        return PrintfText::format("Sample rate: %d is not supported by the driver! No supported "
+                                  "rate is found!",
+                                  m_config.sampleRate) +
+               QStringLiteral("[不支持的采样率]");
+    }
+    for (int c = 0; c < 4; ++c) {
+        if (!m_channels[std::size_t(c)])
+            continue;
+        const int entry = m_state.inputs.entryOf(c);
+        if (!SampleConverter::writesFormat(asioDriverInfo.channelInfos[entry].type,
+                                           m_state.formatCode))
+            return QStringLiteral("Wave format not supported.[语音文件格式不支持]");
+    }
+    return {};
+}
+
+bool CaptureTake::prepare(const QString& sessionFolder, const QString& waveName, bool drawWave)
+{
+    m_error.clear();
     m_state.drawWave = drawWave;
     m_state.sampleTypeKnown = false;
     m_state.sampleCounter = 0;
     m_state.droppedBuffers = 0;
+    m_state.mustEnd = false;
+    m_markers.clear();
 
     std::array<int, 4> entries{-1, -1, -1, -1};
     for (int c = 0; c < 4; ++c) {
@@ -49,22 +74,45 @@ void CaptureTake::prepare(const QString& sessionFolder, const QString& waveName,
         if (m_channels[std::size_t(c)])
             entries[std::size_t(c)] = entry;
     }
-    m_callback.arm(entries);
-    m_callback.install();
-    m_markers.clear();
-
-    for (int c = 0; c < 4; ++c) {
+    m_error = formatRefusal();
+    if (m_error.isEmpty() && !QDir().mkpath(sessionFolder))
+        m_error = writeFailedText(sessionFolder, QStringLiteral("cannot create the folder"));
+    if (m_error.isEmpty() && !m_lock.acquire(sessionFolder))
+        m_error = SessionLock::busyText(sessionFolder);
+    for (int c = 0; c < 4 && m_error.isEmpty(); ++c) {
         if (!m_channels[std::size_t(c)])
             continue;
         const QString folder = SessionPaths::channelFolder(sessionFolder, c);
-        QDir().mkpath(folder);
         const QString path = folder + u'/' + waveName;
         WaveBase& writer = m_state.channels[std::size_t(c)].writer;
         writer.setFormat(m_state.formatCode, m_config.sampleRate);
-        writer.open(path);
-        for (const QString& suffix : SessionPaths::resultSuffixes())
-            QFile::remove(path + suffix);
+        if (!QDir().mkpath(folder))
+            m_error = writeFailedText(path, QStringLiteral("cannot create the folder"));
+        else if (!writer.open(path))
+            m_error = writeFailedText(path, writer.errorText());
     }
+    if (!m_error.isEmpty()) {
+        for (int c = 0; c < 4; ++c) {
+            WaveBase& writer = m_state.channels[std::size_t(c)].writer;
+            if (m_channels[std::size_t(c)] && writer.isOpen())
+                writer.discard();
+            writer.clearFormat();
+        }
+        m_channels = {};
+        return false;
+    }
+    m_callback.arm(entries);
+    m_callback.install();
+    return true;
+}
+
+QString CaptureTake::writeFailedText(const QString& path, const QString& reason)
+{
+    QString what = QDir::toNativeSeparators(path);
+    if (!reason.isEmpty())
+        what += QStringLiteral(" (") + reason + u')';
+    return PrintfText::format("Audio file write failed: %s[录音文件写入失败]",
+                              qUtf8Printable(what));
 }
 
 int CaptureTake::pooledBuffers(int frames)
@@ -106,7 +154,13 @@ void CaptureTake::end()
 {
     if (!m_state.recording)
         return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, m_config.tailSilence)));
+    // The speaker's tail silence, unless the operator's terminal or the system wants us gone or a
+    // file cannot take more.
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(std::max(0, m_config.tailSilence));
+    while (std::chrono::steady_clock::now() < until && !StopSignals::received() && !mustEnd())
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(20), until - std::chrono::steady_clock::now()));
     Stop();
     m_state.recording = false;
     m_state.droppedBuffers = asioDriverInfo.droppedBuffers;
@@ -117,19 +171,57 @@ void CaptureTake::end()
     m_writer.join();
 }
 
-void CaptureTake::finish(const QString& publicAddress)
+bool CaptureTake::finish(const QString& publicAddress)
 {
     const QString text = closeText(publicAddress);
+    QStringList failures;
+    m_droppedMarkers.clear();
+    const int64_t frames = samplesPerChannel();
+    std::vector<uint32_t> offsets;
+    for (uint32_t ms : m_markers) {
+        // A marker past the last sample has nothing to point at (and would not fit 32 bits).
+        const double offset = std::floor(double(ms) * double(m_config.sampleRate) / 1000.0);
+        if (offset > double(frames))
+            m_droppedMarkers.push_back(ms);
+        else
+            offsets.push_back(uint32_t(offset));
+    }
     for (int c = 0; c < 4; ++c) {
         if (!m_channels[std::size_t(c)])
             continue;
         WaveBase& writer = m_state.channels[std::size_t(c)].writer;
-        for (uint32_t ms : m_markers)
-            writer.addMarker(uint32_t(double(ms) * double(m_config.sampleRate) / 1000.0));
+        for (uint32_t offset : offsets)
+            writer.addMarker(offset);
         writer.finalise();
-        writer.close(text);
+        if (!writer.close(text))
+            failures.append(writeFailedText(writer.filePath(), writer.errorText()));
         writer.clearFormat();
     }
+    m_error = failures.join(u'\n');
+    if (limitReached())
+        m_error += (m_error.isEmpty() ? QString() : QStringLiteral("\n")) + limitText();
+    return failures.isEmpty();
+}
+
+bool CaptureTake::mustEnd() const
+{
+    return m_state.mustEnd;
+}
+
+bool CaptureTake::limitReached() const
+{
+    for (int c = 0; c < 4; ++c) {
+        if (m_channels[std::size_t(c)] && m_state.channels[std::size_t(c)].writer.limitReached())
+            return true;
+    }
+    return false;
+}
+
+QString CaptureTake::limitText()
+{
+    return QStringLiteral(
+        "The channel files reached the largest size of a WAV file (4 GiB); the "
+        "take was stopped there.[录音文件已达到WAV文件大小上限(4GB)，录音已停止]");
 }
 
 QString CaptureTake::closeText(const QString& publicAddress) const
@@ -142,8 +234,12 @@ QString CaptureTake::closeText(const QString& publicAddress) const
 
 int64_t CaptureTake::samplesPerChannel() const
 {
-    const int nch = NumberText::toInt(m_config.NCH);
-    return nch > 0 ? m_state.sampleCounter / nch : m_state.sampleCounter.load();
+    int64_t frames = 0;
+    for (int c = 0; c < 4; ++c) {
+        if (m_channels[std::size_t(c)])
+            frames = std::max<int64_t>(frames, m_state.channels[std::size_t(c)].writer.frames());
+    }
+    return frames;
 }
 
 int CaptureTake::droppedBuffers() const

@@ -2,6 +2,7 @@
 
 #include "CaptureCallback.h"
 #include "CaptureWriter.h"
+#include "SessionLock.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -28,10 +29,16 @@ public:
     CaptureTake& operator=(const CaptureTake&) = delete;
 
     bool driverLoaded() const;
-    // Clears the counter and the sample type, installs the callback, forgets the markers and
-    // opens one file per enabled channel in sessionFolder/cN/waveName, removing the old result
-    // files of that name; drawWave feeds the channels' waveform displays while recording.
-    void prepare(const QString& sessionFolder, const QString& waveName, bool drawWave);
+    // Clears the counter and the sample type, installs the callback, forgets the markers, takes
+    // the session's lock and opens one file per enabled channel in sessionFolder/cN/waveName
+    // (the earlier take and its result files stay until this take is finished); drawWave feeds
+    // the channels' waveform displays while recording. False, with errorText, when the take
+    // must not start: the driver runs at another rate than the files would announce, a channel's
+    // sample type cannot be written as the configured format, another program records the
+    // session, or a file cannot be created. Nothing is left open then.
+    bool prepare(const QString& sessionFolder, const QString& waveName, bool drawWave);
+    // Why prepare or finish failed, for the operator.
+    const QString& errorText() const { return m_error; }
     // Starts the writer thread and the driver.
     void begin();
     bool isRecording() const;
@@ -39,13 +46,22 @@ public:
     uint32_t elapsedMs() const;
     // A marker at ms since begin; ignored unless recording.
     void addMarker(uint32_t ms);
-    // Waits tailSilence, stops the driver and waits until every captured buffer is written.
+    // A channel file cannot grow any more (a failed write, the size limit): the take has to end.
+    bool mustEnd() const;
+    // Waits tailSilence (cut short by a stop signal or a full file), stops the driver and waits
+    // until every captured buffer is written.
     void end();
-    // Markers to cue points, sizes, close text; the writers' formats are cleared.
-    void finish(const QString& publicAddress);
+    // Markers to cue points, sizes, close text; each file replaces the earlier take; the
+    // writers' formats are cleared. False, with errorText naming the files, when a file could not
+    // be written completely (its header then counts what is on disk).
+    bool finish(const QString& publicAddress);
+    // The size limit was reached: the take was stopped there.
+    bool limitReached() const;
+    // Markers of the last take that lay beyond its end, in ms; finish leaves them out.
+    const std::vector<uint32_t>& droppedMarkers() const { return m_droppedMarkers; }
 
     QString closeText(const QString& publicAddress) const;
-    // The sample counter divided by NCH.
+    // Frames of one recorded channel (all record the same number unless a write failed).
     int64_t samplesPerChannel() const;
     // Buffers the device could not deliver during the take.
     int droppedBuffers() const;
@@ -57,6 +73,11 @@ private:
     // Halves pooled before Start so the callback need not allocate: as many as fit in about 2 MB,
     // at least 8 (large halves) and at most 64 (small ones).
     static int pooledBuffers(int frames);
+    // Why the driver's buffers cannot become files with the configured header; empty when they
+    // can.
+    QString formatRefusal() const;
+    static QString writeFailedText(const QString& path, const QString& reason);
+    static QString limitText();
 
     CaptureState& m_state;
     CASIOBufferQueue& m_queue;
@@ -65,5 +86,8 @@ private:
     CaptureWriter m_writer;
     std::array<bool, 4> m_channels{};
     std::vector<uint32_t> m_markers;
+    std::vector<uint32_t> m_droppedMarkers;
     QElapsedTimer m_started;
+    SessionLock m_lock;
+    QString m_error;
 };

@@ -72,5 +72,8 @@ void CaptureWriter::process(const CASIOBuffer& buffer)
             channel.wave->appendSamples(block->wave, block->waveBytes);
         const int written = channel.writer.write(block->file, block->fileBytes);
         m_state.sampleCounter.fetch_add(written / block->width, std::memory_order_relaxed);
+        if (written < block->fileBytes &&
+            (channel.writer.failed() || channel.writer.limitReached()))
+            m_state.mustEnd = true;
     }
 }

@@ -4,6 +4,7 @@
 #include "DriverNames.h"
 #include "IUserPrompts.h"
 #include "NumberText.h"
+#include "PrintfText.h"
 #include "RecordConfig.h"
 #include "SampleRateLock.h"
 #include "asiodll.h"
@@ -149,16 +150,16 @@ void DriverStartup::chooseRate()
         if (e.supported && SetSampleRate(double(e.rate)) != 0) {
             m_config.sampleRate = e.rate;
             m_prompts.inform(
-                QString::asprintf("Sample rate: %d is not supported by the driver use %d instead.",
-                                  configured, e.rate) +
+                PrintfText::format("Sample rate: %d is not supported by the driver use %d instead.",
+                                   configured, e.rate) +
                 QStringLiteral("[不支持的采样率，将用新采样率替换]"));
             return;
         }
     }
     m_prompts.inform(
-        QString::asprintf("Sample rate: %d is not supported by the driver! No supported rate is "
-                          "found!",
-                          configured) +
+        PrintfText::format("Sample rate: %d is not supported by the driver! No supported rate is "
+                           "found!",
+                           configured) +
         QStringLiteral("[不支持的采样率]"));
 }
 
@@ -170,9 +171,10 @@ void DriverStartup::listInputs()
     const int inputs = int(m_state.inputs.inputMap().size());
     for (int c : m_state.inputs.refused()) {
         m_prompts.inform(
-            QString::asprintf("Channel %d: input I:%d is not provided by the driver, which has %d "
-                              "inputs.",
-                              c + 1, m_config.channelIndex[std::size_t(c)] + 1, inputs) +
+            PrintfText::format(
+                "Channel %d: input I:%lld is not provided by the driver, which has "
+                "%d inputs.",
+                c + 1, static_cast<long long>(m_config.channelIndex[std::size_t(c)]) + 1, inputs) +
             QStringLiteral("[通道输入不存在]"));
     }
 }

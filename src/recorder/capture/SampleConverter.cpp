@@ -50,6 +50,11 @@ int targetWidth(int code)
 
 } // namespace
 
+bool SampleConverter::writesFormat(int asioType, int code)
+{
+    return convertible(asioType) && code >= F_PCMSINT16L && code <= F_PCMSFLT32L;
+}
+
 std::optional<SampleConverter::Block> SampleConverter::convert(int asioType, int code,
                                                                const uint8_t* data, int bytes,
                                                                std::vector<uint8_t>& scratch)

@@ -18,6 +18,10 @@ public:
         int width = 0; // bytes per sample written, to count samples
     };
 
+    // Whether blocks of the driver type become samples of the recording format (converted, or
+    // already in it); other types would pass through unchanged and not match the file's header.
+    static bool writesFormat(int asioType, int code);
+
     // Nothing for types that are not recorded (DSD, unknown) and for F_UNSUPPORT. Converted
     // blocks point into scratch (grown when too small), unchanged ones into data. Float input at
     // or beyond full scale saturates.

@@ -8,6 +8,7 @@
 #include "InfoFile.h"
 #include "LabelFile.h"
 #include "OnlineIdentity.h"
+#include "PrintfText.h"
 #include "PromptScript.h"
 #include "RecordingInfo.h"
 
@@ -52,6 +53,17 @@ QString TakeController::dropText(int dropped)
         .arg(dropped);
 }
 
+QString TakeController::fileFailedText(const char* format, const QString& path)
+{
+    return PrintfText::format(format, qUtf8Printable(QDir::toNativeSeparators(path))) + u'\n';
+}
+
+void TakeController::poll()
+{
+    if (m_recording && m_s.capture.mustEnd())
+        record();
+}
+
 uint32_t TakeController::elapsedMs() const
 {
     return m_recording ? uint32_t(m_clock() - m_started) : 0;
@@ -84,8 +96,17 @@ void TakeController::record()
     }
 
     RecordConfig& config = m_s.config.config();
-    m_names =
-        TakeNames::of(config, m_s.config.paths().programFolder(), m_s.info.SES, m_utteranceId);
+    if (!m_recording) {
+        // Names from prompt files and lists decide where the take is written.
+        const QString refusal = TakeNames::refusal(config, m_s.config.paths().programFolder(),
+                                                   m_s.info.SES, m_utteranceId);
+        if (!refusal.isEmpty()) {
+            m_s.prompts.message(refusal, {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Error);
+            return;
+        }
+        m_names =
+            TakeNames::of(config, m_s.config.paths().programFolder(), m_s.info.SES, m_utteranceId);
+    }
     if (!config.project_no.isEmpty() && !config.resultPath.isEmpty())
         QDir(config.resultPath).mkpath(config.project_no);
     m_switches = m_s.view.switches();
@@ -103,7 +124,13 @@ void TakeController::start()
     m_s.view.setRecordButton(kStopCaption, false);
     m_s.view.setNavigationEnabled(false);
     m_markers.clear();
-    m_s.capture.prepare(m_names.sessionFolder, m_names.waveName, m_switches.drawWave);
+    if (!m_s.capture.prepare(m_names.sessionFolder, m_names.waveName, m_switches.drawWave)) {
+        m_s.prompts.message(m_s.capture.errorText(), {}, IUserPrompts::Buttons::Ok,
+                            IUserPrompts::Icon::Error);
+        m_s.view.setNavigationEnabled(true);
+        m_s.view.setRecordButton(kRecordCaption, true);
+        return;
+    }
     m_s.view.prepareWaveforms(m_s.capture.channels());
     // Lets the files and views settle before the driver starts.
     QThread::msleep(100);
@@ -132,15 +159,34 @@ void TakeController::stop()
     m_recording = false;
     m_s.view.setSpeakerCue(false);
 
-    m_s.capture.finish(m_s.identity.publicAddress);
+    const bool written = m_s.capture.finish(m_s.identity.publicAddress);
     QString verdict;
-    const bool accepted = checkChannels(m_utteranceId, verdict);
+    bool accepted = checkChannels(m_utteranceId, verdict);
+    // A file that is not all on disk is no take, whatever its checks say.
+    if (!written) {
+        verdict += m_s.capture.errorText() + u'\n';
+        accepted = false;
+    } else if (!m_s.capture.errorText().isEmpty()) {
+        m_s.prompts.message(m_s.capture.errorText(), {}, IUserPrompts::Buttons::Ok,
+                            IUserPrompts::Icon::Warning);
+    }
 
     const RecordConfig& config = m_s.config.config();
     const LabelFile::Take take{m_names.subPath, m_utteranceId, m_s.script.currentPrompt(),
                                m_s.script.currentContent(), int(m_s.capture.samplesPerChannel())};
-    LabelFile::write(m_names.sessionFolder, config, m_s.info, take);
-    InfoFile::write(m_names.sessionFolder, m_s.identity, m_s.info, m_utteranceId);
+    if (!LabelFile::write(m_names.sessionFolder, config, m_s.info, take)) {
+        verdict +=
+            fileFailedText("Label file write failed: %s[标注文件写入失败]",
+                           m_names.sessionFolder + u'/' +
+                               LabelFile::fileName(m_s.info.SES, m_utteranceId, config.lanCode));
+        accepted = false;
+    }
+    if (!InfoFile::write(m_names.sessionFolder, m_s.identity, m_s.info, m_utteranceId)) {
+        verdict += fileFailedText("Information file write failed: %s[信息文件写入失败]",
+                                  m_names.sessionFolder + u'/' +
+                                      InfoFile::fileName(m_s.info.SES, m_utteranceId));
+        accepted = false;
+    }
     ErrorList::write(m_s.config.paths().programFolder(), m_names.subPath, m_s.info.SES,
                      m_s.info.SCD, m_s.script);
     m_s.view.refreshWaveforms();

@@ -46,6 +46,9 @@ public:
     bool isRecording() const { return m_recording; }
 
     void record();
+    // Called while a take records (the window's tick): ends the take at once when a channel file
+    // cannot grow any more, as if the operator had pressed Stop.
+    void poll();
     // A marker at the current take time; ignored outside a take.
     void cue();
     // The markers of the running or last take, in ms since its start.
@@ -58,6 +61,8 @@ public:
     void resetTotalTime() { m_totalSeconds = 0; }
 
     static QString dropText(int dropped);
+    // A label or information file that is not on disk: format holds one "%s" for its path.
+    static QString fileFailedText(const char* format, const QString& path);
 
 private:
     void start();

@@ -12,6 +12,11 @@ struct TakeNames
     QString sessionFolder; // results folder (or program folder) + subPath
     QString waveName;
 
+    // Why a take of these names must not be written (a name that is not one plain path part, a
+    // file name too long for the file system, a folder outside the results folder); empty when
+    // it may.
+    static QString refusal(const RecordConfig& config, const QString& programFolder,
+                           const QString& sessionId, const QString& utteranceId);
     static TakeNames of(const RecordConfig& config, const QString& programFolder,
                         const QString& sessionId, const QString& utteranceId);
     static QString sessionSubPath(const RecordConfig& config, const QString& sessionId);

@@ -110,8 +110,9 @@ TEST_F(CaptureTakeTest, RecordsEveryDeliveredSampleWithCuesAndLog)
         QFile(wav(0) + suffix).open(QIODevice::WriteOnly);
 
     CaptureTake take(state, queue, config);
-    const int halves = 500;
-    record(take, halves, 3, {500, 1500});
+    const int halves = 800; // 1.6 s: the marker at 2 s lies beyond the end
+    record(take, halves, 3, {500, 1500, 2000});
+    EXPECT_EQ(take.droppedMarkers(), std::vector<uint32_t>{2000});
 
     EXPECT_EQ(take.samplesPerChannel(), halves * 32); // NCH 2
     EXPECT_EQ(take.droppedBuffers(), 3);
@@ -166,18 +167,40 @@ TEST_F(CaptureTakeTest, ConvertsOnTheWriterThread)
     }
 }
 
-TEST_F(CaptureTakeTest, DsdRecordsAndCountsNothingButFinishes)
+TEST_F(CaptureTakeTest, RefusesTakesWhoseHeaderWouldNotDescribeTheData)
 {
-    FakeAsio::Driver d;
-    d.type = ASIOSTDSDInt8LSB1;
-    startDriver(d, "16", "2, signed");
-    CaptureTake take(state, queue, config);
-    record(take, 20, 0);
-    EXPECT_EQ(take.samplesPerChannel(), 0);
-    EXPECT_EQ(TestWave::read(wav(0)).size(), 44);
-    EXPECT_TRUE(
-        TestWave::read(wav(0) + ".log").contains("Format Info: ASIOSTDSDInt8LSB1->F_PCMSINT16L"));
-    EXPECT_EQ(FakeAsio::calls().stops, 1);
+    // Types that would reach the file unconverted, and a driver left at another rate than the
+    // header would announce.
+    struct Row
+    {
+        int type;
+        std::vector<int> rates;
+        const char* text;
+    };
+    const Row rows[] = {
+        {ASIOSTDSDInt8LSB1, {16000}, "Wave format not supported.[语音文件格式不支持]"},
+        {ASIOSTInt32LSB16, {16000}, "Wave format not supported.[语音文件格式不支持]"},
+        {ASIOSTInt16MSB, {16000}, "Wave format not supported.[语音文件格式不支持]"},
+        {ASIOSTFloat64LSB, {16000}, "Wave format not supported.[语音文件格式不支持]"},
+        {ASIOSTInt16LSB,
+         {96000},
+         "Sample rate: 16000 is not supported by the driver! No supported rate is found!"
+         "[不支持的采样率]"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        FakeAsio::Driver d;
+        d.type = row.type;
+        d.rates = row.rates;
+        startDriver(d, "16", "2, signed");
+        EXPECT_EQ(config.sampleRate, 16000);
+        CaptureTake take(state, queue, config);
+        EXPECT_FALSE(take.prepare(session(), "V10123A0001.wav", false));
+        EXPECT_EQ(take.errorText(), QString::fromUtf8(row.text));
+        EXPECT_FALSE(state.channels[0].writer.isOpen());
+        EXPECT_FALSE(QFile::exists(wav(0) + ".part"));
+        EXPECT_FALSE(QFile::exists(wav(0)));
+    }
 }
 
 TEST_F(CaptureTakeTest, MarkersOnlyWhileRecording)

@@ -5,6 +5,11 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -71,7 +76,7 @@ TEST_F(WaveBaseTest, HeaderOfEachFormat)
         WaveBase w;
         ASSERT_TRUE(w.setFormat(row.code, 16000));
         ASSERT_TRUE(w.open(file("a.wav")));
-        EXPECT_EQ(TestWave::read(file("a.wav")), row.header);
+        EXPECT_EQ(TestWave::read(file("a.wav.part")), row.header);
         EXPECT_TRUE(w.finalise());
         w.close({});
         EXPECT_EQ(TestWave::read(file("a.wav")), row.header); // no markers: no cue chunk
@@ -188,4 +193,110 @@ TEST_F(WaveBaseTest, ReopenReplacesFileAndLogCollectsEachTake)
     ASSERT_TRUE(quiet.open(file("q.wav")));
     quiet.close("text");
     EXPECT_FALSE(QFile::exists(file("q.wav.log")));
+}
+
+TEST_F(WaveBaseTest, TakeReplacesTheEarlierOneOnlyWhenClosed)
+{
+    WaveBase w;
+    w.setLogEnabled(true);
+    ASSERT_TRUE(w.setFormat(F_PCMSINT16L, 16000));
+    ASSERT_TRUE(w.open(file("a.wav")));
+    w.write("\x01\x02", 2);
+    ASSERT_TRUE(w.finalise());
+    ASSERT_TRUE(w.close({}));
+    const QByteArray first = TestWave::read(file("a.wav"));
+    const QByteArray firstLog = TestWave::read(file("a.wav.log"));
+    QFile(file("a.wav.snr")).open(QIODevice::WriteOnly);
+
+    ASSERT_TRUE(w.open(file("a.wav")));
+    w.write("\x03\x04\x05\x06", 4);
+    // While the new take runs, the earlier one, its measures and its log are untouched.
+    EXPECT_EQ(TestWave::read(file("a.wav")), first);
+    EXPECT_EQ(TestWave::read(file("a.wav.log")), firstLog);
+    EXPECT_TRUE(QFile::exists(file("a.wav.snr")));
+    EXPECT_TRUE(QFile::exists(file("a.wav.log.part")));
+    ASSERT_TRUE(w.finalise());
+    ASSERT_TRUE(w.close({}));
+    EXPECT_EQ(TestWave::read(file("a.wav")).size(), 48);
+    EXPECT_FALSE(QFile::exists(file("a.wav.part")));
+    EXPECT_FALSE(QFile::exists(file("a.wav.log.part")));
+    EXPECT_FALSE(QFile::exists(file("a.wav.snr")));
+    EXPECT_EQ(TestWave::read(file("a.wav.log")).count("Create: "), 2);
+
+    // A take given up never reaches the take's name.
+    ASSERT_TRUE(w.setFormat(F_PCMSINT16L, 16000));
+    ASSERT_TRUE(w.open(file("a.wav")));
+    w.write("\x07\x08", 2);
+    w.discard();
+    EXPECT_EQ(TestWave::read(file("a.wav")).size(), 48);
+    EXPECT_FALSE(QFile::exists(file("a.wav.part")));
+}
+
+TEST_F(WaveBaseTest, HeaderFollowsTheDataWhileTheTakeRuns)
+{
+    // What a crash leaves: the lengths in the header lag the data by well under a second.
+    WaveBase w;
+    ASSERT_TRUE(w.setFormat(F_PCMSINT16L, 16000));
+    ASSERT_TRUE(w.open(file("a.wav")));
+    const QByteArray block(3200, '\x11');
+    w.write(block.constData(), int(block.size()));
+    QThread::msleep(600);
+    w.write(block.constData(), int(block.size()));
+    const QByteArray part = TestWave::read(file("a.wav.part"));
+    ASSERT_EQ(part.size(), 44 + 6400);
+    EXPECT_EQ(TestWave::le32At(part, 4), 36u + 6400u);
+    EXPECT_EQ(TestWave::le32At(part, 40), 6400u);
+    w.discard();
+}
+
+TEST_F(WaveBaseTest, FullFileSystemIsAFailureAndTheHeaderCountsWhatIsOnDisk)
+{
+    // A file size limit stands in for a full disk: writes beyond it fail as they would.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    WaveBase w;
+    w.setLogEnabled(true);
+    ASSERT_TRUE(w.setFormat(F_PCMSINT16L, 16000));
+    ASSERT_TRUE(w.open(file("a.wav")));
+    struct rlimit small = saved;
+    small.rlim_cur = 44 + 1001; // room for 500 samples and half of another
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QByteArray block(2000, '\x22');
+    const int written = w.write(block.constData(), int(block.size()));
+    EXPECT_EQ(w.write(block.constData(), int(block.size())), 0);
+    w.addMarker(10);
+    const bool finalised = w.finalise();
+    const bool closed = w.close(QStringLiteral("Public IP: x"));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(written, 1000);
+    EXPECT_TRUE(w.failed());
+    EXPECT_FALSE(finalised);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(w.frames(), 500u);
+    const QByteArray bytes = TestWave::read(file("a.wav"));
+    ASSERT_EQ(bytes.size(), 44 + 1000);
+    EXPECT_EQ(TestWave::le32At(bytes, 40), 1000u);
+    EXPECT_EQ(TestWave::le32At(bytes, 4), 36u + 1000u);
+    EXPECT_TRUE(TestWave::read(file("a.wav.log")).contains("Error: write failed"));
+}
+
+TEST_F(WaveBaseTest, DataChunkStopsAtItsLimit)
+{
+    WaveBase w;
+    ASSERT_TRUE(w.setFormat(F_PCMSINT24L, 16000));
+    w.setDataLimit(10); // three samples of 24 bits fit
+    ASSERT_TRUE(w.open(file("a.wav")));
+    EXPECT_EQ(w.write("abcdef", 6), 6);
+    EXPECT_FALSE(w.limitReached());
+    EXPECT_EQ(w.write("ghijkl", 6), 3);
+    EXPECT_TRUE(w.limitReached());
+    EXPECT_FALSE(w.failed());
+    EXPECT_EQ(w.write("mno", 3), 0);
+    EXPECT_TRUE(w.finalise());
+    EXPECT_TRUE(w.close({}));
+    EXPECT_EQ(TestWave::read(file("a.wav")).mid(44), QByteArray("abcdefghi"));
+    EXPECT_LE(WaveBase::kMaxDataBytes + 46 + (1u << 20), 0xFFFFFFFFull);
 }

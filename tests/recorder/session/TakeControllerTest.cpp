@@ -175,3 +175,54 @@ TEST_F(TakeControllerTest, LastUtteranceFinishesTheSession)
     EXPECT_TRUE(QFile::exists(folder() + "/record/prmt0123.txt"));
     EXPECT_FALSE(QFile::exists(file("prmt0123.txt")));
 }
+
+TEST_F(TakeControllerTest, TakesThatCannotBeWrittenAreRefusedOrRejected)
+{
+    // A name that would leave the results folder: nothing starts.
+    info.SES = "01/../../x";
+    controller.record();
+    EXPECT_FALSE(controller.isRecording());
+    EXPECT_EQ(capture.takes, 0);
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts()[0].startsWith("Name not allowed in a file path: session id"));
+    info.SES = "0123";
+
+    // The capture refuses (another program records the session, a file cannot be created).
+    prompts.clear();
+    capture.refusal = "Audio file write failed: x[录音文件写入失败]";
+    controller.record();
+    EXPECT_FALSE(controller.isRecording());
+    EXPECT_EQ(capture.takes, 0);
+    EXPECT_EQ(prompts.texts(), QStringList{capture.refusal});
+    EXPECT_EQ(view.events.mid(view.events.size() - 2), (QStringList{"nav+", "Record(&R)+"}));
+    capture.refusal.clear();
+
+    // A write fails while recording: the tick ends the take, which is rejected whatever its
+    // checks say, and stays on the utterance.
+    prompts.clear();
+    controller.record();
+    controller.poll();
+    EXPECT_TRUE(controller.isRecording());
+    capture.endNow = true;
+    capture.writeFails = true;
+    controller.poll();
+    EXPECT_FALSE(controller.isRecording());
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_EQ(prompts.texts()[0], "The result is not accepted! Please redo.[请重录]\n"
+                                  "Audio file write failed: c0[录音文件写入失败]\n");
+    EXPECT_FALSE(view.events.contains("next"));
+    capture.endNow = false;
+    capture.writeFails = false;
+
+    // A label file that cannot be written rejects the take too.
+    prompts.clear();
+    const QString label = session() + "/V10123A01.ZHV";
+    QFile::remove(label);
+    ASSERT_TRUE(QDir().mkpath(label)); // a folder where the file should go
+    take();
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_EQ(prompts.texts()[0], "The result is not accepted! Please redo.[请重录]\n"
+                                  "Label file write failed: " +
+                                      label + "[标注文件写入失败]\n")
+        << prompts.texts()[0].toStdString();
+}

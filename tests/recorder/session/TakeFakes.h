@@ -23,18 +23,28 @@ public:
     std::vector<uint32_t> markers;
     int takes = 0;
     int processed = 0;
+    QString refusal; // prepare refuses with this text
+    bool writeFails = false;
+    bool endNow = false; // a file is full or failed while recording
 
     bool driverLoaded() const override { return loaded; }
-    void prepare(const QString& sessionFolder, const QString& waveName, bool) override
+    bool prepare(const QString& sessionFolder, const QString& waveName, bool) override
     {
         folder = sessionFolder;
         wave = waveName;
         markers.clear();
+        return refusal.isEmpty();
     }
+    QString errorText() const override
+    {
+        return writeFails ? QStringLiteral("Audio file write failed: c0[录音文件写入失败]")
+                          : refusal;
+    }
+    bool mustEnd() const override { return endNow; }
     void begin() override { ++takes; }
     void addMarker(uint32_t ms) override { markers.push_back(ms); }
     void end() override {}
-    void finish(const QString&) override
+    bool finish(const QString&) override
     {
         // Stands in for the written files: what the missing-utterance search looks at.
         for (int ch = 0; ch < 4; ++ch) {
@@ -44,6 +54,7 @@ public:
                 f.open(QIODevice::WriteOnly);
             }
         }
+        return !writeFails;
     }
     std::array<bool, 4> channels() const override { return enabled; }
     QString filePath(int channel) const override

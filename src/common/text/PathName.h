@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The one check for names that become parts of a path we write to (session and utterance ids,
+// language code, project number, user codes, names from servers, packages and archives): such a
+// name is a single plain component, so it can never lead outside its folder. Pure functions.
+class PathName
+{
+public:
+    // Not empty, no "/", "\", "..", NUL or other control characters, not ".".
+    static bool isSafe(QStringView name);
+    // Whether path, once "." and ".." are resolved, lies inside folder (or is folder itself).
+    static bool staysUnder(const QString& folder, const QString& path);
+    // "Name not allowed in a file path: <what> "<name>"[名称不能用于文件路径]", with the control
+    // characters shown as \xNN.
+    static QString refusalText(const QString& what, QStringView name);
+};
