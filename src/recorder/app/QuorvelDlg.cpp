@@ -401,6 +401,8 @@ void CQuorvelDlg::loadPromptFile()
         return;
     m_controller.setRecordEnabled(true);
     m_s.script.load(m_s.info.promptFile);
+    if (const QString warning = m_s.script.duplicateWarning(); !warning.isEmpty())
+        m_s.prompts.message(warning, {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
     m_utteranceBox->clear();
     m_utteranceBox->addItems(m_s.script.ids());
     m_speakerBox->setText(m_s.info.SCD);

@@ -87,6 +87,18 @@ TEST_F(QuorvelDlgTest, NoPromptListMeansNoTake)
     EXPECT_FALSE(control<QPushButton>("ctl1166")->isEnabled());
 }
 
+TEST_F(QuorvelDlgTest, DuplicateUtteranceIdsAreToldOnceAtLoad)
+{
+    QFile prompt(file("prmt0123.txt"));
+    ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
+    prompt.write("A01;x;y;P1;C1\n  \nA02;x;y;P2;C2\nA01;x;y;P3;C3\nA02\nA01\n");
+    prompt.close();
+    ASSERT_TRUE(dlg.initialise());
+    EXPECT_EQ(prompts.texts(), QStringList{"Duplicate utterance ids: A01, A02[句子编号重复]"});
+    EXPECT_EQ(prompts.shown()[0].icon, IUserPrompts::Icon::Warning);
+    EXPECT_EQ(control<QComboBox>("ctl1106")->count(), 2);
+}
+
 TEST_F(QuorvelDlgTest, NoDriverInstalledEndsTheStart)
 {
     driver.names.clear();
