@@ -10,6 +10,7 @@
 #include "MeasureFile.h"
 #include "NumberText.h"
 #include "OnlineIdentity.h"
+#include "PrintfText.h"
 #include "PromptDlg.h"
 #include "PromptScript.h"
 #include "PromptSelection.h"
@@ -542,14 +543,13 @@ void CQuorvelDlg::refreshChannelWaveforms()
                  {std::pair{MeasureFile::kLevel, "SPL"}, std::pair{MeasureFile::kSnr, "SNR"},
                   std::pair{MeasureFile::kClip, "CLP"}}) {
                 if (const auto value = MeasureFile::read(path, suffix))
-                    caption +=
-                        QStringLiteral("|%1(%2)").arg(QLatin1String(name)).arg(*value, 0, 'f', 1);
+                    caption += PrintfText::format("|%s(%.1f)", name, *value);
             }
             const auto begin = MeasureFile::read(path, MeasureFile::kSpeechStart);
             const auto end = MeasureFile::read(path, MeasureFile::kSpeechEnd);
             if (begin && end && *begin >= 0 && *end >= 0) {
                 wave->markSpan(*begin, *end, 0x8000, 50);
-                caption += QStringLiteral("|VAD(%1s)").arg(*end - *begin, 0, 'f', 2);
+                caption += PrintfText::format("|VAD(%.2fs)", *end - *begin);
             }
             wave->setCaption(caption);
         }
@@ -790,9 +790,8 @@ void CQuorvelDlg::matchDriverRate(const QString& suffix)
         return;
     m_s.driver.setDriverRate(config.sampleRate);
     if (m_s.driver.driverRate() != config.sampleRate)
-        m_s.prompts.message(QStringLiteral("SampleRate Unmatch.\nDriver: %1 Hz\nTool: %2 Hz")
-                                .arg(m_s.driver.driverRate(), 0, 'f', 0)
-                                .arg(config.sampleRate) +
+        m_s.prompts.message(PrintfText::format("SampleRate Unmatch.\nDriver: %.0f Hz\nTool: %d Hz",
+                                               m_s.driver.driverRate(), config.sampleRate) +
                             suffix);
 }
 

@@ -2,6 +2,7 @@
 #include "ConfigModel.h"
 #include "FakeDriver.h"
 #include "LineFile.h"
+#include "MeasureFile.h"
 #include "OnlineIdentity.h"
 #include "PromptScript.h"
 #include "QuorvelDlg.h"
@@ -97,6 +98,23 @@ TEST_F(QuorvelDlgTest, DuplicateUtteranceIdsAreToldOnceAtLoad)
     EXPECT_EQ(prompts.texts(), QStringList{"Duplicate utterance ids: A01, A02[句子编号重复]"});
     EXPECT_EQ(prompts.shown()[0].icon, IUserPrompts::Icon::Warning);
     EXPECT_EQ(control<QComboBox>("ctl1106")->count(), 2);
+}
+
+TEST_F(QuorvelDlgTest, WaveCaptionsPrintTheMeasuresAsC)
+{
+    ASSERT_TRUE(dlg.initialise());
+    const QString c0 = folder() + "/VEHIC1ZH/BLOCK01/SES0123/c0";
+    ASSERT_TRUE(QDir().mkpath(c0));
+    const QString wave = c0 + "/V10123A01.wav";
+    ASSERT_TRUE(QFile(wave).open(QIODevice::WriteOnly));
+    // Exact halves: C rounds them to even.
+    for (auto [suffix, value] :
+         {std::pair{MeasureFile::kLevel, 60.25}, std::pair{MeasureFile::kSnr, 12.75},
+          std::pair{MeasureFile::kClip, 0.0}, std::pair{MeasureFile::kSpeechStart, 0.5},
+          std::pair{MeasureFile::kSpeechEnd, 0.625}})
+        ASSERT_TRUE(MeasureFile::write(wave, suffix, value));
+    dlg.refreshChannelWaveforms();
+    EXPECT_EQ(dlg.waveform(0)->caption(), "CH0|SPL(60.2)|SNR(12.8)|CLP(0.0)|VAD(0.12s)");
 }
 
 TEST_F(QuorvelDlgTest, NoDriverInstalledEndsTheStart)
