@@ -10,6 +10,7 @@
 #include "MeasureFile.h"
 #include "NumberText.h"
 #include "OnlineIdentity.h"
+#include "PrintfText.h"
 #include "PromptDlg.h"
 #include "PromptScript.h"
 #include "PromptSelection.h"
@@ -413,6 +414,8 @@ void CQuorvelDlg::loadPromptFile()
         return;
     m_controller.setRecordEnabled(true);
     m_s.script.load(m_s.info.promptFile);
+    if (const QString warning = m_s.script.duplicateWarning(); !warning.isEmpty())
+        m_s.prompts.message(warning, {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
     m_utteranceBox->clear();
     m_utteranceBox->addItems(m_s.script.ids());
     m_speakerBox->setText(m_s.info.SCD);
@@ -552,14 +555,13 @@ void CQuorvelDlg::refreshChannelWaveforms()
                  {std::pair{MeasureFile::kLevel, "SPL"}, std::pair{MeasureFile::kSnr, "SNR"},
                   std::pair{MeasureFile::kClip, "CLP"}}) {
                 if (const auto value = MeasureFile::read(path, suffix))
-                    caption +=
-                        QStringLiteral("|%1(%2)").arg(QLatin1String(name)).arg(*value, 0, 'f', 1);
+                    caption += PrintfText::format("|%s(%.1f)", name, *value);
             }
             const auto begin = MeasureFile::read(path, MeasureFile::kSpeechStart);
             const auto end = MeasureFile::read(path, MeasureFile::kSpeechEnd);
             if (begin && end && *begin >= 0 && *end >= 0) {
                 wave->markSpan(*begin, *end, 0x8000, 50);
-                caption += QStringLiteral("|VAD(%1s)").arg(*end - *begin, 0, 'f', 2);
+                caption += PrintfText::format("|VAD(%.2fs)", *end - *begin);
             }
             wave->setCaption(caption);
         }
@@ -803,9 +805,8 @@ void CQuorvelDlg::matchDriverRate(const QString& suffix)
         return;
     m_s.driver.setDriverRate(config.sampleRate);
     if (m_s.driver.driverRate() != config.sampleRate)
-        m_s.prompts.message(QStringLiteral("SampleRate Unmatch.\nDriver: %1 Hz\nTool: %2 Hz")
-                                .arg(m_s.driver.driverRate(), 0, 'f', 0)
-                                .arg(config.sampleRate) +
+        m_s.prompts.message(PrintfText::format("SampleRate Unmatch.\nDriver: %.0f Hz\nTool: %d Hz",
+                                               m_s.driver.driverRate(), config.sampleRate) +
                             suffix);
 }
 

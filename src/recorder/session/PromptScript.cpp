@@ -2,6 +2,7 @@
 
 #include "LineFile.h"
 #include "ListTokenizer.h"
+#include "PrintfText.h"
 #include "TakeNames.h"
 
 #include <QDir>
@@ -10,8 +11,8 @@
 
 PromptScript::Utterance PromptScript::parseLine(const QString& line)
 {
-    const QStringList f = ListTokenizer::split(line, u";");
-    return {f.value(0), f.value(3), f.value(4)};
+    const QStringList f = ListTokenizer::split(line.trimmed(), u";");
+    return {f.value(0).trimmed(), f.value(3), f.value(4)};
 }
 
 bool PromptScript::load(const QString& path)
@@ -20,20 +21,36 @@ bool PromptScript::load(const QString& path)
     m_prompts.clear();
     m_contents.clear();
     m_errorClasses.clear();
+    m_duplicates.clear();
     m_current = 0;
     const std::optional<QStringList> lines = LineFile::read(path);
     if (!lines)
         return false;
+    QSet<QString> seen;
     for (const QString& line : *lines) {
-        if (line.isEmpty())
-            continue;
         const Utterance u = parseLine(line);
+        if (u.id.isEmpty())
+            continue;
+        if (seen.contains(u.id)) {
+            if (!m_duplicates.contains(u.id))
+                m_duplicates.append(u.id);
+            continue;
+        }
+        seen.insert(u.id);
         m_ids.append(u.id);
         m_prompts.append(u.prompt);
         m_contents.append(u.content);
         m_errorClasses.append(kNoError);
     }
     return true;
+}
+
+QString PromptScript::duplicateWarning() const
+{
+    if (m_duplicates.isEmpty())
+        return {};
+    return PrintfText::format("Duplicate utterance ids: %s[句子编号重复]",
+                              qUtf8Printable(m_duplicates.join(QStringLiteral(", "))));
 }
 
 void PromptScript::select(int index)

@@ -4,8 +4,10 @@
 #include <QStringList>
 
 // The utterances of one prompt file as four parallel lists, and the current utterance. The file
-// is UTF-8 (a mark is accepted), one utterance per non-empty line, fields split on ";" with empty
-// fields skipped: id; (unused); (unused); prompt text; content text. GUI thread only.
+// is UTF-8 (a mark is accepted), one utterance per line, fields split on ";" with empty fields
+// skipped: id; (unused); (unused); prompt text; content text. Lines are trimmed; a line without an
+// id is skipped, and of lines sharing an id only the first counts, since the id names the take's
+// WAV files. GUI thread only.
 class PromptScript
 {
 public:
@@ -18,11 +20,16 @@ public:
         QString content;
     };
 
+    // The line's fields; the id is empty when the line has none.
     static Utterance parseLine(const QString& line);
 
     // Replaces the lists with the file's utterances; an unreadable file leaves them empty.
     // Returns false when the file could not be opened.
     bool load(const QString& path);
+    // The ids that occurred more than once in the last file loaded, each once, in file order.
+    const QStringList& duplicateIds() const { return m_duplicates; }
+    // The operator's warning about duplicateIds(); empty when there are none.
+    QString duplicateWarning() const;
 
     int count() const { return int(m_ids.size()); }
     int currentIndex() const { return m_current; }
@@ -55,5 +62,6 @@ private:
     QStringList m_prompts;
     QStringList m_contents;
     QStringList m_errorClasses;
+    QStringList m_duplicates;
     int m_current = 0;
 };

@@ -9,13 +9,12 @@
 #include "LabelFile.h"
 #include "OnlineIdentity.h"
 #include "PrintfText.h"
+#include "PromptFileKeeper.h"
 #include "PromptScript.h"
 #include "RecordingInfo.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QThread>
 
 #include <memory>
@@ -274,22 +273,15 @@ void TakeController::finishSession()
         m_s.prompts.message(QStringLiteral("句子录制结束,缺失文件编号：") + missing, kFinishing,
                             IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Question);
 
-    const QString promptFile = m_s.info.promptFile;
-    const QString promptName = QFileInfo(promptFile).fileName();
-    const QString copy = m_names.sessionFolder + u'/' + promptName;
-    QFile::remove(copy);
-    QFile::copy(promptFile, copy);
+    PromptFileKeeper keeper(m_s.prompts, m_s.info.promptFile, m_names.sessionFolder,
+                            m_s.config.config().recordFolder);
+    const bool copied = keeper.copyToSession();
 
     if (m_s.view.speakerVisible())
         m_s.view.showThankYou();
     m_s.prompts.inform(QStringLiteral("This session is finished[这个session录制结束]"));
 
-    // The finished prompt file moves to the record folder; an older one there is kept.
-    const QString recordFolder = m_s.config.config().recordFolder;
-    if (!recordFolder.isEmpty() && !promptName.isEmpty()) {
-        const QString target = recordFolder + u'/' + promptName;
-        QFile::copy(promptFile, target);
-        if (QFile::exists(target))
-            QFile::remove(promptFile);
-    }
+    // The finished prompt file leaves the corpus; one the session could not keep stays in it.
+    if (copied)
+        keeper.moveToRecord();
 }

@@ -2,6 +2,7 @@
 
 #include "Bilingual.h"
 #include "NumberText.h"
+#include "PrintfText.h"
 #include "SettingsForm.h"
 
 #include <QCheckBox>
@@ -29,7 +30,7 @@ template <typename T> T* named(T* widget, int id)
 
 QString realText(float value)
 {
-    return QString::number(double(value), 'g', 7);
+    return PrintfText::format("%.7g", double(value));
 }
 
 void showIndex(QComboBox* box, int index)

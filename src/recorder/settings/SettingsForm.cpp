@@ -4,6 +4,7 @@
 #include "IDriverControl.h"
 #include "IUserPrompts.h"
 #include "LabelValueList.h"
+#include "PrintfText.h"
 #include "ProfileCommands.h"
 #include "SampleRateLock.h"
 #include "SampleFormat.h"
@@ -87,8 +88,9 @@ SettingsRecord SettingsForm::load() const
     r.drivers = m_driver.driverNames();
     r.supportedRates = m_driver.supportedRates();
     for (int rate : SampleFormat::kSampleRates)
-        r.rateInfo.append(QString::asprintf(
-            r.supportedRates.contains(rate) ? "%d:OK!" : "%d:Not Support!", rate));
+        r.rateInfo.append(r.supportedRates.contains(rate)
+                              ? PrintfText::format("%d:OK!", rate)
+                              : PrintfText::format("%d:Not Support!", rate));
     return r;
 }
 
@@ -208,9 +210,8 @@ std::optional<SettingsForm::Field> SettingsForm::checkRanges(const SettingsRecor
     for (const Range<float>& v : reals) {
         // Written so that a value that is not a number fails too.
         if (!(v.value >= v.min && v.value <= v.max)) {
-            m_prompts.message(QStringLiteral("Please enter a number between %1 and %2.")
-                                  .arg(double(v.min), 0, 'g', 7)
-                                  .arg(double(v.max), 0, 'g', 7),
+            m_prompts.message(PrintfText::format("Please enter a number between %.7g and %.7g.",
+                                                 double(v.min), double(v.max)),
                               {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
             return fieldOf(v.page, v.control);
         }

@@ -2,6 +2,7 @@
 #include "ConfigModel.h"
 #include "FakeDriver.h"
 #include "LineFile.h"
+#include "MeasureFile.h"
 #include "OnlineIdentity.h"
 #include "PromptScript.h"
 #include "QuorvelDlg.h"
@@ -85,6 +86,35 @@ TEST_F(QuorvelDlgTest, NoPromptListMeansNoTake)
     QTest::keyClick(control<QWidget>("ctl1046"), Qt::Key_Space);
     EXPECT_FALSE(dlg.controller().isRecording());
     EXPECT_FALSE(control<QPushButton>("ctl1166")->isEnabled());
+}
+
+TEST_F(QuorvelDlgTest, DuplicateUtteranceIdsAreToldOnceAtLoad)
+{
+    QFile prompt(file("prmt0123.txt"));
+    ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
+    prompt.write("A01;x;y;P1;C1\n  \nA02;x;y;P2;C2\nA01;x;y;P3;C3\nA02\nA01\n");
+    prompt.close();
+    ASSERT_TRUE(dlg.initialise());
+    EXPECT_EQ(prompts.texts(), QStringList{"Duplicate utterance ids: A01, A02[句子编号重复]"});
+    EXPECT_EQ(prompts.shown()[0].icon, IUserPrompts::Icon::Warning);
+    EXPECT_EQ(control<QComboBox>("ctl1106")->count(), 2);
+}
+
+TEST_F(QuorvelDlgTest, WaveCaptionsPrintTheMeasuresAsC)
+{
+    ASSERT_TRUE(dlg.initialise());
+    const QString c0 = folder() + "/VEHIC1ZH/BLOCK01/SES0123/c0";
+    ASSERT_TRUE(QDir().mkpath(c0));
+    const QString wave = c0 + "/V10123A01.wav";
+    ASSERT_TRUE(QFile(wave).open(QIODevice::WriteOnly));
+    // Exact halves: C rounds them to even.
+    for (auto [suffix, value] :
+         {std::pair{MeasureFile::kLevel, 60.25}, std::pair{MeasureFile::kSnr, 12.75},
+          std::pair{MeasureFile::kClip, 0.0}, std::pair{MeasureFile::kSpeechStart, 0.5},
+          std::pair{MeasureFile::kSpeechEnd, 0.625}})
+        ASSERT_TRUE(MeasureFile::write(wave, suffix, value));
+    dlg.refreshChannelWaveforms();
+    EXPECT_EQ(dlg.waveform(0)->caption(), "CH0|SPL(60.2)|SNR(12.8)|CLP(0.0)|VAD(0.12s)");
 }
 
 TEST_F(QuorvelDlgTest, NoDriverInstalledEndsTheStart)

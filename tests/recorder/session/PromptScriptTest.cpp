@@ -18,6 +18,9 @@ TEST(PromptScript, ParsesLinesSkippingEmptyFields)
         {"A01;x;y;P;C;extra;more", {"A01", "P", "C"}},
         {"no separator", {"no separator", "", ""}},
         {";;A02;x;y;P", {"A02", "P", ""}},
+        {"  A03 ;x;y;P;C \t", {"A03", "P", "C"}},
+        {"   ", {"", "", ""}},
+        {" \t; ;x;y;P", {"", "P", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -69,6 +72,24 @@ TEST_F(PromptScriptFile, LoadsAndNavigates)
     script.select(5);
     EXPECT_EQ(script.currentIndex(), 0);
     EXPECT_EQ(script.currentId(), "");
+}
+
+TEST_F(PromptScriptFile, SkipsLinesWithoutIdAndKeepsTheFirstOfADuplicate)
+{
+    writeRaw("prmt.txt", "A01;x;y;P1;C1\n   \r\n\t\nA02;x;y;P2;C2\n A01 ;x;y;P3;C3\n"
+                         "A03\nA02;x;y;P4;C4\nA01\n");
+    PromptScript script;
+    ASSERT_TRUE(script.load(file("prmt.txt")));
+    EXPECT_EQ(script.ids(), (QStringList{"A01", "A02", "A03"}));
+    EXPECT_EQ(script.prompts(), (QStringList{"P1", "P2", ""}));
+    EXPECT_EQ(script.errorClasses().size(), 3);
+    EXPECT_EQ(script.duplicateIds(), (QStringList{"A01", "A02"}));
+    EXPECT_EQ(script.duplicateWarning(), "Duplicate utterance ids: A01, A02[句子编号重复]");
+
+    writeRaw("clean.txt", "A01\nA02\n");
+    ASSERT_TRUE(script.load(file("clean.txt")));
+    EXPECT_TRUE(script.duplicateIds().isEmpty());
+    EXPECT_EQ(script.duplicateWarning(), "");
 }
 
 TEST_F(PromptScriptFile, MissingUtterancesIgnoreCheckFiles)

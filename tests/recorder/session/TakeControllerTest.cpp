@@ -176,6 +176,58 @@ TEST_F(TakeControllerTest, LastUtteranceFinishesTheSession)
     EXPECT_FALSE(QFile::exists(file("prmt0123.txt")));
 }
 
+TEST_F(TakeControllerTest, FinishingNeverLosesThePromptFile)
+{
+    view.current.autoNext = false;
+    const QByteArray bytes = "A01;x;y;P1;C1\nA02;x;y;P2;C2\n";
+    const QString record = folder() + "/record";
+    const auto put = [](const QString& path, const QByteArray& content) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(content), content.size());
+    };
+    const auto contentOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const auto finish = [&](const QString& prompt) {
+        prompts.clear();
+        info.promptFile = prompt;
+        script.select(1);
+        take();
+        EXPECT_TRUE(prompts.texts().contains("This session is finished[这个session录制结束]"));
+    };
+    {
+        SCOPED_TRACE("opened from the record folder");
+        put(record + "/prmt0123.txt", bytes);
+        finish(record + "/prmt0123.txt");
+        EXPECT_EQ(contentOf(record + "/prmt0123.txt"), bytes);
+        EXPECT_EQ(contentOf(session() + "/prmt0123.txt"), bytes);
+    }
+    {
+        SCOPED_TRACE("opened from the session folder");
+        finish(session() + "/prmt0123.txt");
+        EXPECT_EQ(contentOf(session() + "/prmt0123.txt"), bytes);
+    }
+    {
+        SCOPED_TRACE("an older file of the name in the record folder");
+        put(record + "/prmt0123.txt", "OLD");
+        finish(file("prmt0123.txt"));
+        EXPECT_EQ(contentOf(record + "/prmt0123.txt"), "OLD");
+        EXPECT_EQ(contentOf(record + "/prmt0123(1).txt"), bytes);
+        EXPECT_FALSE(QFile::exists(file("prmt0123.txt")));
+    }
+    {
+        SCOPED_TRACE("the session copy fails");
+        put(file("prmt0125.txt"), bytes);
+        ASSERT_TRUE(QDir().mkpath(session() + "/prmt0125.txt"));
+        finish(file("prmt0125.txt"));
+        EXPECT_EQ(prompts.texts().filter("[文本文件复制失败，原文件保留]").size(), 1);
+        EXPECT_EQ(contentOf(file("prmt0125.txt")), bytes);
+        EXPECT_FALSE(QFile::exists(record + "/prmt0125.txt"));
+    }
+}
+
 TEST_F(TakeControllerTest, TakesThatCannotBeWrittenAreRefusedOrRejected)
 {
     // A name that would leave the results folder: nothing starts.

@@ -72,7 +72,9 @@ TEST_F(SettingsTest, PagesShowTheConfigurationAndTheDriverRates)
 {
     ASSERT_TRUE(LineFile::write(model.paths().inConfig("LAN.txt"), {"ZH", "EN"}));
     model.config().sampleRate = 44100;
+    model.config().vadMaxLength = 1234568.5f; // a half at the last shown digit: C rounds to even
     CSettingDlg dlg(form, "English");
+    EXPECT_EQ(edit(dlg, "CTpVadCheck", "ctl1211")->text(), "1234568");
     EXPECT_EQ(dlg.pages()->count(), 6);
     EXPECT_EQ(dlg.pages()->tabText(0), "System Setting");
     EXPECT_EQ(dlg.pages()->tabText(5), "VAD Check");
