@@ -1,5 +1,6 @@
 #include "ConfigDump.h"
 #include "QualityCheck.h"
+#include "RepairCommand.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,6 +37,9 @@ const Command kCommands[] = {
      "check [--home DIR] [--snr-range LOW,HIGH] [--json] FILE...   judge channel files as the "
      "recorder does after a take",
      QualityCheck::run},
+    {{"repair"},
+     "repair [--home DIR]                  recover the takes a killed recorder left unfinished",
+     RepairCommand::run},
 };
 
 int usage()

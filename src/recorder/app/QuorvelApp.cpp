@@ -9,6 +9,7 @@
 #include "QualityService.h"
 #include "QuorvelDlg.h"
 #include "RecordingInfo.h"
+#include "TakeRepair.h"
 #include "Wavemonitor.h"
 
 #include <QDir>
@@ -58,6 +59,14 @@ int CQuorvelApp::run()
     }
     ConfigModel config(ConfigVariant::Recorder, Deployment::fromEnvironment(), m_programFolder);
     config.start();
+    // Takes a crash left unfinished are recovered before anything can record over them.
+    const QString results =
+        config.config().resultPath.isEmpty() ? m_programFolder : config.config().resultPath;
+    const QList<TakeRepair::Result> repaired = TakeRepair::repairAll(results);
+    if (const QString text = TakeRepair::operatorText(repaired); !text.isEmpty())
+        prompts.message(text, {}, IUserPrompts::Buttons::Ok,
+                        TakeRepair::anyFailed(repaired) ? IUserPrompts::Icon::Warning
+                                                        : IUserPrompts::Icon::Information);
     PromptScript script;
     RecordingInfo info;
     OnlineIdentity identity;
