@@ -120,7 +120,10 @@ int RecordCommand::execute(const QStringList& arguments)
         CaptureTake take(state, queue, config);
         const TakeNames names =
             TakeNames::of(config, model.paths().programFolder(), *o->session, *o->utterance);
-        if (take.prepare(names.sessionFolder, names.waveName, false))
+        const bool prepared = take.prepare(names.sessionFolder, names.waveName, false);
+        if (!take.recoveredText().isEmpty())
+            m_prompts.inform(take.recoveredText());
+        if (prepared)
             result = record(take, *o);
         else
             m_prompts.inform(take.errorText());

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -173,4 +174,79 @@ TEST_F(RecordVirtualTest, TerminatedTakeStillCompletesItsFiles)
     EXPECT_EQ(TestWave::le32At(bytes, 4), uint32_t(bytes.size() - 8));
     EXPECT_EQ(qint64(TestWave::le32At(bytes, 40)), printed * 2);
     EXPECT_EQ(bytes.size(), 44 + printed * 2);
+}
+
+// A recorder killed mid-take (SIGKILL: power cut, OOM killer) leaves its channel files as
+// ".part" files that the repair turns into takes; a killed re-take never touches the take
+// before it.
+TEST_F(RecordVirtualTest, KilledTakesAreRecoveredAndNeverReplaceTheEarlierTake)
+{
+    const QString home = folder();
+    QDir().mkpath(home + "/testSetting");
+    {
+        ConfigModel model(ConfigVariant::Recorder, Deployment::fromEnvironment(), home);
+        model.start();
+        model.config().ASIODriverName = "Quorvel Virtual Driver";
+        model.config().sampleRate = kRate;
+        model.config().tailSilence = 0;
+        model.save();
+    }
+    const QString session = home + "/VEHIC1ZH/BLOCK01/SES0123";
+    const auto wav = [&](const char* utterance, int channel) {
+        return session + QStringLiteral("/c%1/V10123%2.wav").arg(channel).arg(utterance);
+    };
+    const auto run = [](const QStringList& arguments) {
+        QProcess p;
+        p.start(QStringLiteral(QUORVEL_CLI), arguments);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode();
+    };
+    // Starts a take and kills it once its first channel holds this much audio on disk.
+    const auto killedTake = [&](const char* utterance, double seconds) {
+        QProcess p;
+        p.start(QStringLiteral(QUORVEL_CLI), {"record", "--home", home, "--session", "0123",
+                                              "--utterance", utterance, "--seconds", "60"});
+        EXPECT_TRUE(p.waitForStarted(30000));
+        const QString part = wav(utterance, 0) + ".part";
+        const qint64 bytes = 44 + qint64(seconds * kRate) * 2;
+        while (QFileInfo(part).size() < bytes && p.state() == QProcess::Running)
+            p.waitForFinished(20);
+        ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
+        kill(pid_t(p.processId()), SIGKILL);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+    };
+
+    // A first take killed after the prompt was spoken: nothing is lost.
+    killedTake("A1", 2.8);
+    EXPECT_FALSE(QFile::exists(wav("A1", 0)));
+    ASSERT_EQ(run({"repair", "--home", home}), 0);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        const QByteArray bytes = TestWave::read(wav("A1", c));
+        const uint32_t data = TestWave::le32At(bytes, 40);
+        EXPECT_GE(data, uint32_t(kRate) * 2); // at least a second
+        EXPECT_EQ(qint64(data) + 44, bytes.size());
+        EXPECT_FALSE(QFile::exists(wav("A1", c) + ".part"));
+        EXPECT_TRUE(TestWave::read(wav("A1", c) + ".log").contains("Recovered: "));
+    }
+    EXPECT_EQ(run({"check", "--home", home, wav("A1", 0), wav("A1", 1)}), 0);
+
+    // A complete, checked take, then a re-take killed early: the take and its measures stay as
+    // they were; the interrupted one is kept beside them.
+    ASSERT_EQ(
+        run({"record", "--home", home, "--session", "0123", "--utterance", "A2", "--seconds", "3"}),
+        0);
+    ASSERT_EQ(run({"check", "--home", home, wav("A2", 0)}), 0);
+    const QByteArray take = TestWave::read(wav("A2", 0));
+    const QByteArray snr = TestWave::read(wav("A2", 0) + ".snr");
+    ASSERT_FALSE(snr.isEmpty());
+    killedTake("A2", 0.6);
+    EXPECT_EQ(TestWave::read(wav("A2", 0)), take);
+    EXPECT_EQ(TestWave::read(wav("A2", 0) + ".snr"), snr);
+    ASSERT_EQ(run({"repair", "--home", home}), 0);
+    EXPECT_EQ(TestWave::read(wav("A2", 0)), take);
+    EXPECT_EQ(TestWave::read(wav("A2", 0) + ".snr"), snr);
+    const QByteArray interrupted = TestWave::read(session + "/c0/V10123A2.interrupted.wav");
+    EXPECT_GE(TestWave::le32At(interrupted, 40), uint32_t(0.5 * kRate) * 2);
 }

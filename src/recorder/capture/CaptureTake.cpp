@@ -7,6 +7,7 @@
 #include "SampleConverter.h"
 #include "SessionPaths.h"
 #include "StopSignals.h"
+#include "TakeRepair.h"
 #include "asiodll.h"
 
 #include <QDir>
@@ -77,6 +78,10 @@ bool CaptureTake::prepare(const QString& sessionFolder, const QString& waveName,
     m_error = formatRefusal();
     if (m_error.isEmpty() && !QDir().mkpath(sessionFolder))
         m_error = writeFailedText(sessionFolder, QStringLiteral("cannot create the folder"));
+    // Takes a crash left in this session are recovered before a new take could overwrite them.
+    m_recovered.clear();
+    if (m_error.isEmpty() && !m_lock.holds(sessionFolder))
+        m_recovered = TakeRepair::operatorText(TakeRepair::repairAll(sessionFolder));
     if (m_error.isEmpty() && !m_lock.acquire(sessionFolder))
         m_error = SessionLock::busyText(sessionFolder);
     for (int c = 0; c < 4 && m_error.isEmpty(); ++c) {

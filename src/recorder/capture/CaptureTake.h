@@ -39,6 +39,9 @@ public:
     bool prepare(const QString& sessionFolder, const QString& waveName, bool drawWave);
     // Why prepare or finish failed, for the operator.
     const QString& errorText() const { return m_error; }
+    // What prepare recovered of takes a crash left in the session (see TakeRepair); empty when
+    // there were none.
+    const QString& recoveredText() const { return m_recovered; }
     // Starts the writer thread and the driver.
     void begin();
     bool isRecording() const;
@@ -90,4 +93,5 @@ private:
     QElapsedTimer m_started;
     SessionLock m_lock;
     QString m_error;
+    QString m_recovered;
 };
