@@ -40,7 +40,7 @@ void takeChecks(benchmark::State& state, int rate, int snrMethod)
     }
     RecordConfig config;
     config.snrMethod = snrMethod;
-    TakeQuality checks(config, {});
+    TakeQuality checks(config);
     for (auto _ : state) {
         QString verdict;
         benchmark::DoNotOptimize(checks.quality(path, std::nullopt, verdict));

@@ -57,7 +57,7 @@ int main(int argc, char* argv[])
     OnlineIdentity identity;
     StderrPrompts prompts;
     CaptureService capture(model.config(), prompts);
-    QualityService checks(model.config(), {home.path()});
+    QualityService checks(model.config());
     CQuorvelDlg dlg(
         {model, script, info, identity, prompts, capture, capture, checks, "English", "bench"});
     capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});

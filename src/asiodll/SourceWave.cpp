@@ -1,11 +1,15 @@
 #include "SourceWave.h"
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,18 +25,75 @@ constexpr uint16_t kPcm = 1;
 constexpr uint16_t kFloat = 3;
 constexpr uint16_t kExtensible = 0xfffe;
 
+// Closes the descriptor on every way out.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The whole file, or a reason. Only a regular file is read: opening a FIFO would wait for a
+// writer, a device may never end, and a folder fails in the middle of the read.
+bool readWhole(const std::string& path, std::vector<unsigned char>& bytes, std::string& error)
+{
+    // O_NONBLOCK keeps the open of a FIFO from waiting; the type is checked on the descriptor.
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        error = "cannot open source WAV " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info = {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "source WAV not a regular file: " + path;
+        return false;
+    }
+    if (info.st_size > SourceWave::kMaxFileBytes) {
+        error = "source WAV larger than 1 GiB: " + path;
+        return false;
+    }
+    try {
+        bytes.resize(std::size_t(info.st_size));
+    } catch (const std::bad_alloc&) {
+        error = "out of memory for source WAV " + path;
+        return false;
+    }
+    // A file that shrinks while being read keeps what arrived; one that grows is cut at its size.
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = "cannot read source WAV " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        if (got == 0)
+            break;
+        done += std::size_t(got);
+    }
+    bytes.resize(done);
+    return true;
+}
+
 } // namespace
 
 bool SourceWave::load(const std::string& path, std::string& error)
 {
     m_channels.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open source WAV " + path;
+    std::vector<unsigned char> file;
+    if (!readWhole(path, file, error))
         return false;
-    }
-    const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
     if (read(file, error))
         return true;
     error = "source WAV " + path + ": " + error;
@@ -79,7 +140,13 @@ bool SourceWave::read(std::span<const unsigned char> file, std::string& error)
         error = "no samples";
         return false;
     }
-    m_channels.assign(std::size_t(channels), std::vector<double>(frames));
+    try {
+        m_channels.assign(std::size_t(channels), std::vector<double>(frames));
+    } catch (const std::bad_alloc&) {
+        m_channels.clear();
+        error = "out of memory";
+        return false;
+    }
     const double scale = std::ldexp(1.0, -(bits - 1));
     const unsigned char* p = data;
     for (std::size_t f = 0; f < frames; ++f) {

@@ -10,7 +10,11 @@
 class SourceWave
 {
 public:
-    // False with a reason when the file is missing, not such a WAV, or holds no samples.
+    // Larger sources are refused: the samples are held as doubles, 2 to 4 times the file.
+    static constexpr long long kMaxFileBytes = 1LL << 30;
+
+    // False with a reason when the file is missing, not a regular file, larger than
+    // kMaxFileBytes, not such a WAV, or holds no samples. Never throws.
     bool load(const std::string& path, std::string& error);
     // The same for the bytes of a whole file.
     bool read(std::span<const unsigned char> file, std::string& error);

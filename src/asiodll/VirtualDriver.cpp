@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -15,6 +16,18 @@ constexpr std::chrono::milliseconds kStopPoll(5);
 
 std::unique_ptr<VirtualDriver> VirtualDriver::load(const VirtualSettings& settings,
                                                    AsioDriverInfo& info, std::string& error)
+{
+    // Nothing may throw through the C functions: a failed allocation fails the load.
+    try {
+        return loadOrThrow(settings, info, error);
+    } catch (const std::exception& e) {
+        error = std::string("virtual driver: ") + e.what();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<VirtualDriver> VirtualDriver::loadOrThrow(const VirtualSettings& settings,
+                                                          AsioDriverInfo& info, std::string& error)
 {
     std::unique_ptr<VirtualDriver> driver(new VirtualDriver(settings, info));
     if (!driver->loadSources(error))

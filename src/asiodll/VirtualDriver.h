@@ -18,7 +18,8 @@
 class VirtualDriver : public AudioDriver
 {
 public:
-    // Fills info; null with a reason in error when a source WAV cannot be read.
+    // Fills info; null with a reason in error when a source WAV cannot be read or memory runs
+    // out. Never throws.
     static std::unique_ptr<VirtualDriver> load(const VirtualSettings& settings,
                                                AsioDriverInfo& info, std::string& error);
     ~VirtualDriver() override;
@@ -38,6 +39,8 @@ private:
     };
 
     VirtualDriver(const VirtualSettings& settings, AsioDriverInfo& info);
+    static std::unique_ptr<VirtualDriver> loadOrThrow(const VirtualSettings& settings,
+                                                      AsioDriverInfo& info, std::string& error);
     bool loadSources(std::string& error);
     void makeSignals();
     void run(AsioDealBufferCallback callback);

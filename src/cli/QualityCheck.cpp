@@ -4,11 +4,12 @@
 #include "HomeFolder.h"
 #include "TakeQuality.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
+
+#include <cmath>
 
 #include <malloc.h>
 
@@ -29,23 +30,22 @@ std::optional<std::pair<float, float>> parseRange(const QString& text)
     bool okHigh = false;
     const float low = ends[0].trimmed().toFloat(&okLow);
     const float high = ends[1].trimmed().toFloat(&okHigh);
-    if (!okLow || !okHigh)
+    // NaN compares false with every SNR and would pass them all; a reversed range is a typing
+    // error rather than a range.
+    if (!okLow || !okHigh || !std::isfinite(low) || !std::isfinite(high) || low > high)
         return std::nullopt;
     return std::pair{low, high};
 }
 
 } // namespace
 
-QualityCheck::QualityCheck(const ConfigModel& model, QStringList vadSearchFolders)
-    : m_model(model), m_vadSearchFolders(std::move(vadSearchFolders))
-{
-}
+QualityCheck::QualityCheck(const ConfigModel& model) : m_model(model) {}
 
 QualityCheck::Outcome QualityCheck::checkFile(const QString& path,
                                               std::optional<std::pair<float, float>> snrRange) const
 {
     const RecordConfig& config = m_model.config();
-    TakeQuality checks(config, m_vadSearchFolders);
+    TakeQuality checks(config);
     Outcome outcome;
     QString message;
     outcome.accepted = checks.quality(path, snrRange, message);
@@ -100,7 +100,8 @@ int QualityCheck::run(const QStringList& arguments)
         } else if (a == u"--snr-range" && i + 1 < arguments.size()) {
             range = parseRange(arguments[++i]);
             if (!range) {
-                err << "quorvel-cli: --snr-range takes LOW,HIGH\n" << kUsageText;
+                err << "quorvel-cli: --snr-range takes LOW,HIGH, finite numbers with LOW <= HIGH\n"
+                    << kUsageText;
                 return kUsage;
             }
         } else if (a == u"--json") {
@@ -129,8 +130,7 @@ int QualityCheck::run(const QStringList& arguments)
         paths.append(QFileInfo(f).absoluteFilePath());
     ConfigModel model(ConfigVariant::Recorder, Deployment::fromEnvironment(), *folder, true);
     model.start();
-    const QualityCheck check(
-        model, {model.paths().programFolder(), QCoreApplication::applicationDirPath()});
+    const QualityCheck check(model);
 
     QTextStream out(stdout);
     QJsonArray results;

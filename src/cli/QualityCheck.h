@@ -27,7 +27,8 @@ public:
         QJsonObject json;
     };
 
-    QualityCheck(const ConfigModel& model, QStringList vadSearchFolders);
+    // The VAD tool is looked up beside the running executable, never in the home folder.
+    explicit QualityCheck(const ConfigModel& model);
     Outcome checkFile(const QString& path, std::optional<std::pair<float, float>> snrRange) const;
 
     // Parses the subcommand's arguments, checks every file and prints; returns the exit code.
@@ -35,5 +36,4 @@ public:
 
 private:
     const ConfigModel& m_model;
-    QStringList m_vadSearchFolders;
 };

@@ -22,9 +22,8 @@ QString VadTool::help()
     return QStringLiteral(
                "usage: Webrtc_VAD -p WAVE -m MODE\n"
                "Finds the voice segments of the first channel of WAVE (8/16/24/32-bit integer or\n"
-               "32-bit float, any rate) and writes WAVE.vad.2: one line per segment, start and "
-               "end\n"
-               "in seconds separated by a tab.\n"
+               "32-bit float, %4 to %5 Hz) and writes WAVE.vad.2: one line per segment, start\n"
+               "and end in seconds separated by a tab.\n"
                "MODE 0 to 3: 0 calls the most frames voiced, 3 the fewest.\n"
                "Frames of 10 ms are classified at 8, 16, 32 or 48 kHz (other rates are converted\n"
                "to 16 kHz first). The first %3 ms count as not voiced while the detector's noise\n"
@@ -33,7 +32,9 @@ QString VadTool::help()
                "Exit status: 0 written, 1 unreadable input or unwritable output, 2 usage error.\n")
         .arg(VoiceSegmenter::kBridgeFrames * 10)
         .arg(VoiceSegmenter::kMinVoiceFrames * 10)
-        .arg(VoiceDetector::kWarmUpFrames * 10);
+        .arg(VoiceDetector::kWarmUpFrames * 10)
+        .arg(VoiceDetector::kMinRate)
+        .arg(VoiceDetector::kMaxRate);
 }
 
 int VadTool::run(const QStringList& arguments)
@@ -63,8 +64,14 @@ int VadTool::run(const QStringList& arguments)
     QString message = QStringLiteral("cannot open file.");
     if (!WaveReader::read(path, wave, message))
         return fail(path + QStringLiteral(": ") + message.trimmed(), kExitFailed);
-    const std::vector<bool> voiced = VoiceDetector::classify(
-        wave.samples, int(std::min<quint32>(wave.format.samplesPerSec, 1u << 30)), mode);
+    if (!VoiceDetector::supportedRate(wave.format.samplesPerSec))
+        return fail(path + QStringLiteral(": sample rate %1 Hz not supported (%2 to %3 Hz).")
+                               .arg(wave.format.samplesPerSec)
+                               .arg(VoiceDetector::kMinRate)
+                               .arg(VoiceDetector::kMaxRate),
+                    kExitFailed);
+    const std::vector<bool> voiced =
+        VoiceDetector::classify(wave.samples, int(wave.format.samplesPerSec), mode);
     if (voiced.empty() && wave.samples.size() >= wave.format.samplesPerSec / 100)
         return fail(path + QStringLiteral(": voice detector failed."), kExitFailed);
 

@@ -2,6 +2,7 @@
 
 #include <webrtc/modules/audio_processing/include/audio_processing.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -32,7 +33,7 @@ bool VoiceDetector::nativeRate(int rate)
 std::vector<bool> VoiceDetector::classify(std::span<const std::int16_t> samples, int sampleRate,
                                           int mode)
 {
-    if (sampleRate <= 0)
+    if (!supportedRate(std::uint32_t(std::max(sampleRate, 0))))
         return {};
     std::vector<float> signal(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i)

@@ -1,4 +1,5 @@
 #include "AsioSampleTypes.h"
+#include "TestFifo.h"
 #include "TestHome.h"
 #include "TestWave.h"
 #include "asiodll.h"
@@ -369,6 +370,38 @@ TEST_F(VirtualDriverTest, EverySampleTypeCarriesTheSource)
         const Bytes& got = Collector::inputs[0];
         ASSERT_GE(got.size(), c.start.size());
         EXPECT_EQ(Bytes(got.begin(), got.begin() + std::ptrdiff_t(c.start.size())), c.start);
+    }
+}
+
+TEST_F(VirtualDriverTest, SourceThatIsNoRegularFileFailsTheLoad)
+{
+    // A folder once threw out of LoadDriver, /dev/zero was read without end and a FIFO blocked.
+    const TestFifo fifo(file("fifo.wav"));
+    ASSERT_TRUE(fifo.made());
+    // Sparse: larger than the cap without using the space.
+    QFile large(file("large.wav"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize((qint64(1) << 30) + 1));
+    large.close();
+    const struct
+    {
+        const char* variable;
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {"SOURCE", folder(), "not a regular file"},
+        {"SOURCE", "/dev/zero", "not a regular file"},
+        {"SOURCE2", file("fifo.wav"), "not a regular file"},
+        {"SOURCE", file("large.wav"), "larger than 1 GiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        clearEnvironment();
+        set(c.variable, c.path);
+        EXPECT_NE(LoadDriver(kVirtual), 0);
+        const std::string message = asioDriverInfo.errorMessage;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_EQ(asioDriverInfo.inputBuffers, 0);
     }
 }
 

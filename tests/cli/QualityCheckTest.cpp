@@ -1,5 +1,6 @@
 #include "LineFile.h"
 #include "ProgramRun.h"
+#include "TestFifo.h"
 #include "TestHome.h"
 #include "TestWave.h"
 
@@ -58,12 +59,16 @@ TEST_F(QualityCheckTest, ExitCodesAndVerdictTexts)
                              "\tcannot open file.\n");
 
     // A range the take's SNR misses rejects it.
-    EXPECT_EQ(check({"--home", home(), "--snr-range", "90,80", good()}).exitCode, 1);
+    EXPECT_EQ(check({"--home", home(), "--snr-range", "80,90", good()}).exitCode, 1);
     EXPECT_EQ(check({"--home", home(), "--snr-range", "0,200", good()}).exitCode, 0);
 
     for (const QStringList& usage :
          {QStringList{}, QStringList{"--home", home()}, QStringList{"--bogus", good()},
           QStringList{"--snr-range", "5", good()},
+          // NaN bounds would pass every SNR; a reversed range is a typing error.
+          QStringList{"--snr-range", "nan,nan", good()},
+          QStringList{"--snr-range", "0,inf", good()}, QStringList{"--snr-range", "-inf,5", good()},
+          QStringList{"--snr-range", "90,80", good()},
           QStringList{"--home", file("nowhere"), good()}}) {
         const ProgramRun r = check(usage);
         EXPECT_EQ(r.exitCode, 2) << usage.join(' ').toStdString();
@@ -96,13 +101,18 @@ TEST_F(QualityCheckTest, VadCheckWhenEnabledAndProgressForManyFiles)
     const QString setting = home() + "/testSetting";
     QDir().mkpath(setting);
     ASSERT_TRUE(LineFile::write(setting + "/vad_check.txt", {"1", "2", "0.5", "1", "100", "1.5"}));
-    QFile tool(home() + "/Webrtc_VAD");
-    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-    tool.write("#!/bin/sh\nprintf '1.0\\t2.0\\n' > \"$2.vad.2\"\n");
-    tool.close();
-    tool.setPermissions(tool.permissions() | QFile::ExeOwner);
+    // A program placed in the data folder is never run: the tool beside quorvel-cli is.
+    QFile planted(home() + "/Webrtc_VAD");
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write(
+        QStringLiteral("#!/bin/sh\ntouch '%1'\nprintf '1\\t2\\n3\\t4\\n' > \"$2.vad.2\"\n")
+            .arg(file("planted-ran"))
+            .toUtf8());
+    planted.close();
+    planted.setPermissions(planted.permissions() | QFile::ExeOwner);
 
     const ProgramRun r = check({"--home", home(), good()});
+    EXPECT_FALSE(QFile::exists(file("planted-ran")));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, good() +
                          "\tOK\nVAD Check Failed:\nFind 1 parts of voice, should be 2-100 "
@@ -114,4 +124,17 @@ TEST_F(QualityCheckTest, VadCheckWhenEnabledAndProgressForManyFiles)
     EXPECT_EQ(many.exitCode, 0);
     EXPECT_TRUE(many.err.contains("checked 11/11\n")) << many.err.toStdString();
     EXPECT_TRUE(check({"--home", home(), good()}).err.isEmpty());
+}
+
+TEST_F(QualityCheckTest, FifosAreUnreadableFiles)
+{
+    // Where the pointer file, conf.txt and a channel file are expected; each would block an open.
+    const TestFifo pointer(home() + "/appConf.conf");
+    QDir().mkpath(home() + "/testSetting");
+    const TestFifo conf(home() + "/testSetting/conf.txt");
+    const TestFifo wave(file("fifo.wav"));
+    ASSERT_TRUE(pointer.made() && conf.made() && wave.made());
+    const ProgramRun r = check({"--home", home(), good(), file("fifo.wav")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, good() + "\tOK\n" + file("fifo.wav") + "\tcannot open file.\n");
 }

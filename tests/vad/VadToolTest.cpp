@@ -1,4 +1,5 @@
 #include "ProgramRun.h"
+#include "TestFifo.h"
 #include "TestHome.h"
 #include "TestWave.h"
 #include "VadCheck.h"
@@ -90,6 +91,13 @@ TEST_F(VadToolTest, FindsTheVoicedPart)
 TEST_F(VadToolTest, BadInputAndUsage)
 {
     ASSERT_TRUE(TestWave::write(file("text.wav"), "just text"));
+    // Converting 1 Hz to 16 kHz once asked for 16000 times the samples.
+    const std::vector<std::int16_t> second(16000, 100);
+    ASSERT_TRUE(TestWave::write(file("1hz.wav"), TestWave::mono16(second, 1)));
+    ASSERT_TRUE(TestWave::write(file("7999hz.wav"), TestWave::mono16(second, 7999)));
+    ASSERT_TRUE(TestWave::write(file("huge.wav"), TestWave::mono16(second, 0xFFFFFFFFu)));
+    const TestFifo fifo(file("fifo.wav"));
+    ASSERT_TRUE(fifo.made());
     const struct
     {
         QStringList arguments;
@@ -98,6 +106,10 @@ TEST_F(VadToolTest, BadInputAndUsage)
     } cases[] = {
         {{"-p", file("text.wav"), "-m", "1"}, 1, "'WAVE' chunk not found."},
         {{"-p", file("missing.wav"), "-m", "1"}, 1, "cannot open file."},
+        {{"-p", file("fifo.wav"), "-m", "1"}, 1, "cannot open file."},
+        {{"-p", file("1hz.wav"), "-m", "1"}, 1, "sample rate 1 Hz not supported"},
+        {{"-p", file("7999hz.wav"), "-m", "1"}, 1, "sample rate 7999 Hz not supported"},
+        {{"-p", file("huge.wav"), "-m", "1"}, 1, "sample rate 4294967295 Hz not supported"},
         {{"-p", file("text.wav"), "-m", "4"}, 2, "MODE 0..3"},
         {{"-p", file("text.wav")}, 2, "MODE 0..3"},
         {{"--bogus"}, 2, "bad argument"},
@@ -110,7 +122,8 @@ TEST_F(VadToolTest, BadInputAndUsage)
         EXPECT_TRUE(run.err.contains(c.errorPart)) << run.err.toStdString();
         EXPECT_EQ(run.err.count('\n'), 1);
     }
-    EXPECT_FALSE(QFile::exists(file("text.wav.vad.2")));
+    for (const char* name : {"text.wav", "1hz.wav", "7999hz.wav", "huge.wav"})
+        EXPECT_FALSE(QFile::exists(file(name) + ".vad.2")) << name;
 
     const ProgramRun help = vad({"--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -4,6 +4,8 @@
 #include "ListTokenizer.h"
 #include "NumberText.h"
 
+#include <algorithm>
+
 const QString& CQConfigList::defaultName()
 {
     static const QString name = QStringLiteral("[Default]");
@@ -65,6 +67,9 @@ CQConfigNode CQConfigList::parseLine(const QString& text)
     real(n.lowerThreshold);
     integer(n.checkMask);
     integer(n.snrMethod);
+    // The same bound as a conf.txt load: applying a profile must not make a take wait for days.
+    n.headSilence = std::clamp(n.headSilence, 0, RecordConfig::kMaxSilenceMs);
+    n.tailSilence = std::clamp(n.tailSilence, 0, RecordConfig::kMaxSilenceMs);
     return n;
 }
 

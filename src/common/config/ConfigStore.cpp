@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 const QString kDefaultDriver = QStringLiteral("Focusrite USB ASIO");
@@ -41,6 +43,21 @@ void readFields(const std::vector<LineField>& fields, const QStringList& lines,
         if (!lines[i].isEmpty())
             fields[std::size_t(i)].assign(config, lines[i]);
     }
+}
+
+// Values that would make a take wait for days or name an input no driver has: channel indexes
+// outside 0..kMaxChannelIndex keep the channel's default, silences are clamped to
+// 0..kMaxSilenceMs.
+void boundLoadedValues(RecordConfig& config)
+{
+    const RecordConfig defaults;
+    for (std::size_t c = 0; c < config.channelIndex.size(); ++c) {
+        int& index = config.channelIndex[c];
+        if (index < 0 || index > RecordConfig::kMaxChannelIndex)
+            index = defaults.channelIndex[c];
+    }
+    config.headSilence = std::clamp(config.headSilence, 0, RecordConfig::kMaxSilenceMs);
+    config.tailSilence = std::clamp(config.tailSilence, 0, RecordConfig::kMaxSilenceMs);
 }
 
 QStringList formatFields(const std::vector<LineField>& fields, RecordConfig& config)
@@ -237,6 +254,7 @@ void ConfigStore::readConf(const QString& folder, RecordConfig& config) const
 {
     if (const auto lines = LineFile::read(at(folder, "conf.txt")))
         readFields(confFields(), *lines, config);
+    boundLoadedValues(config);
     // The recorder's overrides hold whether or not conf.txt exists, so that a recorder started on
     // an empty folder still has its corpus and result folders and its own SNR method.
     if (isRecorder())

@@ -12,6 +12,12 @@
 // Plain data; GUI thread only.
 struct RecordConfig
 {
+    // Bounds a load applies to values read from files. A channel index names one of a driver's
+    // at most 64 entries; a silence margin above 10 s is a broken file (a take waits its tail
+    // silence before it ends).
+    static constexpr int kMaxChannelIndex = 63;
+    static constexpr int kMaxSilenceMs = 10000;
+
     // Paths and driver
     QString scriptPath;
     QString line2Text; // loaded and saved unchanged, read by nothing else

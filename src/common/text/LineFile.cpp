@@ -1,11 +1,13 @@
 #include "LineFile.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 
 std::optional<QStringList> LineFile::read(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!RegularFile::openForReading(file))
         return std::nullopt;
     return decode(file.read(kMaxReadBytes));
 }

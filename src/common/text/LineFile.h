@@ -16,7 +16,8 @@ public:
     // Files larger than this are read only up to it: a configuration file that big is junk.
     static constexpr qint64 kMaxReadBytes = 64 * 1024 * 1024;
 
-    // The file's lines without their line ends, or nothing when the file cannot be opened.
+    // The file's lines without their line ends, or nothing when the file cannot be opened or is
+    // not a regular file.
     static std::optional<QStringList> read(const QString& path);
     static QStringList decode(QByteArrayView bytes);
     // The record lines of a list file: those before the first blank one, without the "#" comment

@@ -8,10 +8,7 @@
 class QualityService : public ITakeChecks
 {
 public:
-    QualityService(const RecordConfig& parameters, QStringList vadSearchFolders)
-        : m_quality(parameters, std::move(vadSearchFolders))
-    {
-    }
+    explicit QualityService(const RecordConfig& parameters) : m_quality(parameters) {}
 
     std::optional<uint32_t> frameCount(const QString& path) override
     {

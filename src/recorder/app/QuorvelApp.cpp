@@ -71,7 +71,7 @@ int CQuorvelApp::run()
     RecordingInfo info;
     OnlineIdentity identity;
     CaptureService capture(config.config(), prompts);
-    QualityService checks(config.config(), {m_programFolder});
+    QualityService checks(config.config());
 
     CQuorvelDlg dlg({config, script, info, identity, prompts, capture, capture, checks,
                      languageName(m_programFolder), version()});

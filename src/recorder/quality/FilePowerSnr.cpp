@@ -1,6 +1,7 @@
 #include "FilePowerSnr.h"
 
 #include "LoadedWave.h"
+#include "RegularFile.h"
 #include "Resampler44To48.h"
 #include "RiffChunks.h"
 #include "SignalMeasure.h"
@@ -77,7 +78,7 @@ private:
 float FilePowerSnr::ofFile(const QString& path, const LoadedWave* loaded)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!RegularFile::openForReading(file))
         return SignalMeasure::kNoiseZero;
     const std::optional<DataChunk> data = findData(file);
     if (!data)

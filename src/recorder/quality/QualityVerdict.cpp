@@ -3,12 +3,15 @@
 #include "FilePowerSnr.h"
 #include "LoadedWave.h"
 #include "MeasureFile.h"
+#include "PrintfText.h"
 #include "RecordConfig.h"
 #include "SignalMeasure.h"
+#include "SnrNode.h"
 #include "VectorClones.h"
 #include "WaveReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 namespace {
@@ -121,18 +124,23 @@ bool QualityVerdict::checkTake(const QString& path, QString& message,
         const bool noSnr = snr == 0 || snr == SignalMeasure::kNoiseZero;
         const QString exception = text("SNR Dectection Exception!(信噪比检测失败,可能不是语音) ");
         if (snrRange) {
-            const float low = std::min(snrRange->first, snrRange->second);
-            const float high = std::max(snrRange->first, snrRange->second);
+            // A NaN end ("nan" in snr.txt) is a missing end: open on its side. Left in, it
+            // made the range either wholly open or a single value, depending on its place.
+            const float first = std::isnan(snrRange->first) ? SnrNode::kOpenLow : snrRange->first;
+            const float second =
+                std::isnan(snrRange->second) ? SnrNode::kOpenHigh : snrRange->second;
+            const float low = std::min(first, second);
+            const float high = std::max(first, second);
             if (snr < low || snr > high) {
-                reject(QString::asprintf("SNR(%.0f) not in range [%.0f,%.0f]", double(snr),
-                                         double(low), double(high)) +
+                reject(PrintfText::format("SNR(%.0f) not in range [%.0f,%.0f]", double(snr),
+                                          double(low), double(high)) +
                        text("(信噪比不达标) "));
                 if (noSnr)
                     failures += exception;
             }
         } else if ((p.checkMask & kSnr) && p.splib_snrThreshold > snr) {
-            reject(QString::asprintf("SNR(%.0f) threshold is %.0f ", double(snr),
-                                     double(p.splib_snrThreshold)) +
+            reject(PrintfText::format("SNR(%.0f) threshold is %.0f ", double(snr),
+                                      double(p.splib_snrThreshold)) +
                    text("(信噪比不达标)"));
             if (noSnr)
                 failures += exception;

@@ -2,8 +2,8 @@
 
 #include "WaveReader.h"
 
-TakeQuality::TakeQuality(const RecordConfig& parameters, QStringList vadSearchFolders)
-    : m_verdict(parameters, m_wave), m_vad(parameters, std::move(vadSearchFolders))
+TakeQuality::TakeQuality(const RecordConfig& parameters)
+    : m_verdict(parameters, m_wave), m_vad(parameters)
 {
 }
 

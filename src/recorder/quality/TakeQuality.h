@@ -6,7 +6,6 @@
 #include "VadCheck.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -20,8 +19,8 @@ struct RecordConfig;
 class TakeQuality
 {
 public:
-    // The VAD tool is looked up in vadSearchFolders (the program folder) first, then on PATH.
-    TakeQuality(const RecordConfig& parameters, QStringList vadSearchFolders);
+    // The VAD tool is looked up beside the running executable, then on PATH (see VadCheck).
+    explicit TakeQuality(const RecordConfig& parameters);
 
     // Frames in the file, or nothing when it cannot be read.
     std::optional<std::uint32_t> frameCount(const QString& path);

@@ -1,7 +1,10 @@
 #include "VadCheck.h"
 
+#include "PrintfText.h"
 #include "RecordConfig.h"
+#include "RegularFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,15 +12,20 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
-VadCheck::VadCheck(const RecordConfig& parameters, QStringList searchFolders)
-    : m_parameters(parameters), m_searchFolders(std::move(searchFolders))
+VadCheck::VadCheck(const RecordConfig& parameters) : VadCheck(parameters, QString()) {}
+
+VadCheck::VadCheck(const RecordConfig& parameters, QString toolFolder,
+                   std::chrono::milliseconds timeout)
+    : m_parameters(parameters), m_toolFolder(std::move(toolFolder)), m_timeout(timeout)
 {
 }
 
 QString VadCheck::toolPath() const
 {
     const QString name = QString::fromLatin1(kToolName);
-    for (const QString& folder : m_searchFolders) {
+    const QString folder =
+        m_toolFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_toolFolder;
+    if (!folder.isEmpty()) {
         const QFileInfo candidate(folder + u'/' + name);
         if (candidate.isFile() && candidate.isExecutable())
             return candidate.absoluteFilePath();
@@ -41,7 +49,14 @@ bool VadCheck::checkSegmentation(const QString& wavePath, QString& message) cons
                          QString::number(m_parameters.vadMode)});
     if (!process.waitForStarted(-1))
         return false;
-    process.waitForFinished(-1);
+    if (!process.waitForFinished(int(m_timeout.count()))) {
+        process.kill();
+        process.waitForFinished(-1);
+        const double seconds = double(m_timeout.count()) / 1000.0;
+        message = PrintfText::format("%s did not finish within %g s.[语音分段工具未在%g秒内完成]",
+                                     kToolName, seconds, seconds);
+        return false;
+    }
 
     return judge(readSegments(segmentFile), message);
 }
@@ -49,7 +64,7 @@ bool VadCheck::checkSegmentation(const QString& wavePath, QString& message) cons
 VadCheck::Segments VadCheck::readSegments(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!RegularFile::openForReading(file))
         return {};
     const QByteArray bytes = file.read(kMaxSegmentFile);
     // UTF-8 unless a byte-order mark names another encoding; the decoder drops the mark.
@@ -82,16 +97,16 @@ bool VadCheck::judge(const Segments& segments, QString& message) const
     for (std::size_t i = 1; i < segments.size(); ++i) {
         const float gap = segments[i].first - segments[i - 1].second;
         if (gap > p.vadMaxLength) {
-            message = QString::asprintf("Find a gap of %f sec.(Allow %f sec at most)", double(gap),
-                                        double(p.vadMaxLength));
+            message = PrintfText::format("Find a gap of %f sec.(Allow %f sec at most)", double(gap),
+                                         double(p.vadMaxLength));
             return false;
         }
         if (gap >= p.vadMinLength)
             ++parts;
     }
     if (parts < p.vadMinCount || parts > p.vadMaxCount) {
-        message = QString::asprintf("Find %d parts of voice, should be %d-%d parts.", parts,
-                                    p.vadMinCount, p.vadMaxCount);
+        message = PrintfText::format("Find %d parts of voice, should be %d-%d parts.", parts,
+                                     p.vadMinCount, p.vadMaxCount);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "WaveReader.h"
 
+#include "RegularFile.h"
 #include "RiffChunks.h"
 
 #include <QFile>
@@ -61,7 +62,7 @@ bool supported(const WaveFormat& f)
 bool WaveReader::read(const QString& path, LoadedWave& wave, QString& message)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!RegularFile::openForReading(file))
         return false;
     if (!read(file, wave, message))
         return false;
@@ -175,7 +176,7 @@ std::optional<std::uint32_t> WaveReader::frameCountOfFile(const QString& path, Q
 {
     QFile file(path);
     LoadedWave wave;
-    if (!file.open(QIODevice::ReadOnly) || !load(file, wave, message, false))
+    if (!RegularFile::openForReading(file) || !load(file, wave, message, false))
         return std::nullopt;
     return wave.frameCount;
 }

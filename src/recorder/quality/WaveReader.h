@@ -18,7 +18,7 @@ public:
     static constexpr std::uint32_t kMaxFormatChunk = 65535;
 
     // True when wave holds the file. On false, message holds one of the format-error texts, or is
-    // unchanged when the file cannot be opened.
+    // unchanged when the file cannot be opened or is not a regular file.
     static bool read(const QString& path, LoadedWave& wave, QString& message);
     static bool read(QIODevice& device, LoadedWave& wave, QString& message);
 

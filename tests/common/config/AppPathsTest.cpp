@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "LineFile.h"
+#include "TestFifo.h"
 #include "TestHome.h"
 
 #include <QDir>
@@ -41,6 +42,13 @@ TEST_F(AppPathsTest, PointerFileIsReadWithOrWithoutMarkFirstLineOnly)
     EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), target);
     writeRaw(" padded \r\n");
     EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), " padded ");
+}
+
+TEST_F(AppPathsTest, PointerFileThatIsNoRegularFileIsMissing)
+{
+    const TestFifo fifo(file("appConf.conf"));
+    ASSERT_TRUE(fifo.made());
+    EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), folder() + "/testSetting");
 }
 
 TEST_F(AppPathsTest, SettingAShorterFolderLeavesNoTailOfTheLongerOne)

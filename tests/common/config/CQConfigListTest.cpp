@@ -50,3 +50,12 @@ TEST_F(CQConfigListTest, LinesRoundTripAndDefaultIsNeverWritten)
     list.load(folder());
     EXPECT_EQ(list.find("[Default]"), CQConfigNode{});
 }
+
+TEST_F(CQConfigListTest, SilencesAreBoundedLikeALoadedConfiguration)
+{
+    const CQConfigNode wide = CQConfigList::parseLine("wide\t2147483647\t100\t-3");
+    EXPECT_EQ(wide.headSilence, 10000);
+    EXPECT_EQ(wide.tailSilence, 0);
+    EXPECT_EQ(wide.minLength, 100);
+    EXPECT_EQ(CQConfigList::parseLine("ok\t10000\t1\t9999").tailSilence, 9999);
+}

@@ -48,6 +48,8 @@ RecordConfig filled()
                 f.ref(c));
         }
     }
+    // Values a load keeps: channel indexes name driver inputs 0..63.
+    c.channelIndex = {63, 7, 0, 12};
     c.lockPassword = ValueCipher::lockDigest("pw");
     c.project_no = "P9";
     c.logHost = "loghost";
@@ -149,6 +151,51 @@ TEST_F(ConfigStoreTest, ShortAndOverriddenConfLines)
     EXPECT_EQ(shortFile.minLength, 100);
     EXPECT_EQ(shortFile.checkMask, 0xFFFF);
     EXPECT_EQ(shortFile.channelIndex, (std::array<int, 4>{0, 1, 2, 3}));
+}
+
+TEST_F(ConfigStoreTest, LoadBoundsChannelIndexesAndSilences)
+{
+    QStringList lines(53);
+    const struct
+    {
+        const char* name;
+        const char* head;
+        const char* tail;
+        std::array<const char*, 4> indexes;
+        int wantHead;
+        int wantTail;
+        std::array<int, 4> wantIndexes;
+    } cases[] = {
+        {"in range", "0", "10000", {"63", "0", "5", "2"}, 0, 10000, {63, 0, 5, 2}},
+        {"out of range",
+         "-5",
+         "2147483647",
+         {"2147483647", "-1", "64", "-2147483648"},
+         0,
+         10000,
+         {0, 1, 2, 3}},
+        {"one bad index keeps the others",
+         "10001",
+         "500",
+         {"9", "100", "8", "7"},
+         10000,
+         500,
+         {9, 1, 8, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines[5] = c.head;
+        lines[6] = c.tail;
+        for (int i = 0; i < 4; ++i)
+            lines[33 + i] = c.indexes[std::size_t(i)];
+        write("conf.txt", lines);
+        for (const ConfigVariant v : {ConfigVariant::Tool, ConfigVariant::Recorder}) {
+            const RecordConfig config = load(v);
+            EXPECT_EQ(config.headSilence, c.wantHead);
+            EXPECT_EQ(config.tailSilence, c.wantTail);
+            EXPECT_EQ(config.channelIndex, c.wantIndexes);
+        }
+    }
 }
 
 TEST_F(ConfigStoreTest, ToolRoundTripsEveryField)

@@ -1,7 +1,9 @@
 #include "LineFile.h"
 #include "ListTokenizer.h"
+#include "TestFifo.h"
 #include "TestHome.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -77,6 +79,29 @@ TEST_F(LineFileOnDisk, WriteTruncatesAndReadsBack)
     EXPECT_EQ(LineFile::read(path), QStringList{"b"});
     EXPECT_FALSE(LineFile::read(file("missing.txt")).has_value());
     EXPECT_FALSE(LineFile::write(file("no/such/folder/x.txt"), {"a"}));
+}
+
+TEST_F(LineFileOnDisk, ReadsRegularFilesOnly)
+{
+    // A FIFO would block the open, a device never end, a folder fail mid-read: all unreadable.
+    const TestFifo fifo(file("fifo.txt"));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QDir().mkpath(file("folder.txt")));
+    ASSERT_TRUE(LineFile::write(file("real.txt"), {"a", "b"}));
+    ASSERT_TRUE(QFile::link(file("real.txt"), file("link.txt")));
+    const struct
+    {
+        QString path;
+        bool readable;
+    } cases[] = {
+        {file("fifo.txt"), false}, {file("folder.txt"), false}, {"/dev/zero", false},
+        {"/dev/null", false},      {file("link.txt"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(LineFile::read(c.path).has_value(), c.readable);
+        EXPECT_EQ(LineFile::records(c.path).isEmpty(), !c.readable);
+    }
 }
 
 TEST(ListTokenizer, SkipsEmptyFields)

@@ -49,7 +49,7 @@ TEST_F(RecorderEndToEndTest, RecordsAWholeSession)
     identity.publicAddress = "127.0.0.1";
     RecordingPrompts prompts;
     CaptureService capture(model.config(), prompts);
-    QualityService checks(model.config(), {folder()});
+    QualityService checks(model.config());
     CQuorvelDlg dlg(
         {model, script, info, identity, prompts, capture, capture, checks, "English", "0.1.0(0)"});
     capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});

@@ -1,9 +1,11 @@
 #include "FilePowerSnr.h"
+#include "TestFifo.h"
 #include "TestHome.h"
 #include "TestWave.h"
 
 #include <QBuffer>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -91,6 +93,20 @@ TEST(FilePowerSnrTest, SpecialValues)
     EXPECT_EQ(snrOf(TestWave::mono16(silentStart)), -2.0f);
     EXPECT_EQ(snrOf("not a wave"), -2.0f);
     EXPECT_EQ(FilePowerSnr::ofFile("/nonexistent/x.wav"), -2.0f);
+}
+
+class FilePowerSnrFileTest : public TempFolderTest
+{
+};
+
+TEST_F(FilePowerSnrFileTest, FifoIsRefusedAtOnce)
+{
+    const TestFifo fifo(file("fifo.wav"));
+    ASSERT_TRUE(fifo.made());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FilePowerSnr::ofFile(file("fifo.wav")), -2.0f);
+    // Opened after all, it blocks until the FIFO's watchdog ends the wait after 5 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
 TEST(FilePowerSnrTest, ResamplesCdRateAndReadsEveryChannel)

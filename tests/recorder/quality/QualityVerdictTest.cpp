@@ -2,14 +2,17 @@
 #include "LineFile.h"
 #include "LoadedWave.h"
 #include "NumberText.h"
+#include "PrintfText.h"
 #include "QualityVerdict.h"
 #include "RecordConfig.h"
+#include "SnrNode.h"
 #include "TestHome.h"
 #include "TestWave.h"
 
 #include <QFile>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -65,7 +68,7 @@ protected:
 TEST_F(QualityVerdictTest, RulesAndTheirTexts)
 {
     const auto snrText = [](const char* format, float a, float b, float c = 0) {
-        return QString::asprintf(format, double(a), double(b), double(c));
+        return PrintfText::format(format, double(a), double(b), double(c));
     };
     struct Case
     {
@@ -119,6 +122,35 @@ TEST_F(QualityVerdictTest, RulesAndTheirTexts)
         {"range rejects", [](auto&, auto& s) { s = take(1200); }, std::pair{60.0f, 50.0f},
          [&](float snr) {
              return snrText("SNR(%.0f) not in range [%.0f,%.0f]", snr, 50, 60) +
+                    QString::fromUtf8("(信噪比不达标) ");
+         }},
+        // Halves print as C rounds them (42.5 gives 42, not 43).
+        {"half-value range", [](auto&, auto& s) { s = take(1200); }, std::pair{42.5f, 44.5f},
+         [&](float snr) {
+             return PrintfText::format("SNR(%.0f)", double(snr)) + " not in range [42,44]" +
+                    QString::fromUtf8("(信噪比不达标) ");
+         }},
+        {"half-value threshold",
+         [](RecordConfig& c, auto& s) {
+             c.checkMask = 0x10;
+             c.splib_snrThreshold = 42.5f;
+             s.clear();
+             TestWave::tone(s, 3.0, 1000, 10000);
+         },
+         {},
+         [](float) {
+             return QString::fromUtf8("SNR(0) threshold is 42 (信噪比不达标)") + kException;
+         }},
+        // A NaN end is open on its side, like a missing one.
+        {"NaN high end",
+         [](auto&, auto& s) { s = take(1200); },
+         std::pair{5.0f, std::numeric_limits<float>::quiet_NaN()},
+         {}},
+        {"NaN low end", [](auto&, auto& s) { s = take(1200); },
+         std::pair{std::numeric_limits<float>::quiet_NaN(), 5.0f},
+         [&](float snr) {
+             return PrintfText::format("SNR(%.0f) not in range [%.0f,5]", double(snr),
+                                       double(SnrNode::kOpenLow)) +
                     QString::fromUtf8("(信噪比不达标) ");
          }},
         {"range rules out the threshold",

@@ -1,10 +1,15 @@
 #include "LineFile.h"
 #include "RecordConfig.h"
+#include "TestFifo.h"
 #include "TestHome.h"
 #include "VadCheck.h"
 
 #include <QFile>
 #include <QStringEncoder>
+
+#include <chrono>
+
+#include <signal.h>
 
 TEST(VadCheckTest, GapAndPartRules)
 {
@@ -40,7 +45,7 @@ TEST(VadCheckTest, GapAndPartRules)
         RecordConfig config;
         config.vadMinCount = c.minCount;
         QString message;
-        EXPECT_EQ(VadCheck(config, {}).judge(c.segments, message), c.accepted);
+        EXPECT_EQ(VadCheck(config).judge(c.segments, message), c.accepted);
         EXPECT_EQ(message, c.message);
     }
 }
@@ -80,6 +85,13 @@ TEST_F(VadCheckFileTest, ReadsTheEncodingItsMarkNames)
         EXPECT_EQ(VadCheck::readSegments(f.fileName()), expected);
     }
     EXPECT_TRUE(VadCheck::readSegments(file("missing.vad.2")).empty());
+
+    const TestFifo fifo(file("fifo.vad.2"));
+    ASSERT_TRUE(fifo.made());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(VadCheck::readSegments(file("fifo.vad.2")).empty());
+    // Opened after all, it blocks until the FIFO's watchdog ends the wait after 5 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
 class VadCheckToolTest : public TempFolderTest
@@ -107,7 +119,7 @@ TEST_F(VadCheckToolTest, RunsTheToolFromTheProgramFolder)
     config.vadMode = 3;
     const QString wav = file("take with space.wav");
     QString message = "unchanged";
-    const VadCheck check(config, {folder()});
+    const VadCheck check(config, folder());
     EXPECT_EQ(check.toolPath(), file("Webrtc_VAD"));
     EXPECT_TRUE(check.checkSegmentation(wav, message));
     EXPECT_EQ(message, "unchanged");
@@ -134,7 +146,29 @@ TEST_F(VadCheckToolTest, MissingToolRejectsWithoutText)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", folder().toUtf8());
     QString message = "unchanged";
-    EXPECT_FALSE(VadCheck(config, {folder()}).checkSegmentation(file("x.wav"), message));
+    EXPECT_FALSE(VadCheck(config, folder()).checkSegmentation(file("x.wav"), message));
     qputenv("PATH", path);
     EXPECT_EQ(message, "unchanged");
+}
+
+TEST_F(VadCheckToolTest, ToolThatRunsTooLongIsKilled)
+{
+    QFile tool(file("Webrtc_VAD"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write(
+        QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 30\n").arg(file("pid")).toUtf8());
+    tool.close();
+    tool.setPermissions(tool.permissions() | QFile::ExeOwner);
+    RecordConfig config;
+    config.vadMinCount = 0; // no segments would pass: only the time-out can fail the check
+    QString message;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(VadCheck(config, folder(), std::chrono::milliseconds(300))
+                     .checkSegmentation(file("x.wav"), message));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(message, QString::fromUtf8(
+                           "Webrtc_VAD did not finish within 0.3 s.[语音分段工具未在0.3秒内完成]"));
+    const auto pid = LineFile::read(file("pid"));
+    ASSERT_TRUE(pid && !pid->isEmpty());
+    EXPECT_NE(::kill(pid->front().toInt(), 0), 0) << "the tool is gone";
 }

@@ -1,3 +1,4 @@
+#include "TestFifo.h"
 #include "TestHome.h"
 #include "TestWave.h"
 #include "WaveReader.h"
@@ -145,4 +146,18 @@ TEST_F(WaveReaderFileTest, FrameCountOfFileAndMissingFile)
     ASSERT_TRUE(TestWave::write(file("empty.wav"), TestWave::mono16({})));
     EXPECT_EQ(WaveReader::frameCountOfFile(file("empty.wav"), message), std::nullopt);
     EXPECT_EQ(message, "Wave file format error. (Empty data)\n");
+}
+
+TEST_F(WaveReaderFileTest, OnlyRegularFilesAreOpened)
+{
+    const TestFifo fifo(file("fifo.wav"));
+    ASSERT_TRUE(fifo.made());
+    for (const QString& path : {file("fifo.wav"), folder(), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        LoadedWave wave;
+        QString message = "unchanged";
+        EXPECT_FALSE(WaveReader::read(path, wave, message));
+        EXPECT_EQ(WaveReader::frameCountOfFile(path, message), std::nullopt);
+        EXPECT_EQ(message, "unchanged");
+    }
 }
