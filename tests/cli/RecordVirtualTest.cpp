@@ -3,6 +3,7 @@
 #include "TestWave.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -142,7 +143,7 @@ TEST_F(RecordVirtualTest, ChannelFilesHoldTheSourceSamples)
     }
 }
 
-TEST_F(RecordVirtualTest, TerminatedTakeStillCompletesItsFiles)
+TEST_F(RecordVirtualTest, StopSignalsEndTheTakeWithItsFilesCompleted)
 {
     QDir().mkpath(folder() + "/testSetting");
     {
@@ -150,30 +151,38 @@ TEST_F(RecordVirtualTest, TerminatedTakeStillCompletesItsFiles)
         model.start();
         model.config().ASIODriverName = "Quorvel Virtual Driver";
         model.config().sampleRate = kRate;
-        model.config().tailSilence = 0;
+        // A signal also ends the wait for the tail silence.
+        model.config().tailSilence = 10000;
         model.save();
     }
-    QProcess p;
-    p.start(QStringLiteral(QUORVEL_CLI), {"record", "--home", folder(), "--session", "0123",
-                                          "--utterance", "A1", "--seconds", "600"});
-    ASSERT_TRUE(p.waitForStarted(30000));
-    const QString wav = folder() + "/VEHIC1ZH/BLOCK01/SES0123/c0/V10123A1.wav";
-    // Wait until samples arrive, then stop the take the way a terminal or a service manager does.
-    while (QFileInfo(wav + ".part").size() <= 44 && p.state() == QProcess::Running)
-        p.waitForFinished(50);
-    p.terminate();
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const qint64 printed = p.readAllStandardOutput().trimmed().toLongLong();
-    EXPECT_GT(printed, 0);
+    // A service manager, a closed terminal or an ssh session that dropped, and Ctrl-C.
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const QString utterance = QStringLiteral("S%1").arg(signal);
+        QProcess p;
+        p.start(QStringLiteral(QUORVEL_CLI), {"record", "--home", folder(), "--session", "0123",
+                                              "--utterance", utterance, "--seconds", "600"});
+        ASSERT_TRUE(p.waitForStarted(30000));
+        const QString wav = folder() + "/VEHIC1ZH/BLOCK01/SES0123/c0/V10123" + utterance + ".wav";
+        // Wait until samples arrive, then send the signal.
+        while (QFileInfo(wav + ".part").size() <= 44 && p.state() == QProcess::Running)
+            p.waitForFinished(50);
+        QElapsedTimer ending;
+        ending.start();
+        kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_LT(ending.elapsed(), 8000) << "the tail silence was not cut short";
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const qint64 printed = p.readAllStandardOutput().trimmed().toLongLong();
+        EXPECT_GT(printed, 0);
 
-    QFile f(wav);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    EXPECT_EQ(TestWave::le32At(bytes, 4), uint32_t(bytes.size() - 8));
-    EXPECT_EQ(qint64(TestWave::le32At(bytes, 40)), printed * 2);
-    EXPECT_EQ(bytes.size(), 44 + printed * 2);
+        const QByteArray bytes = TestWave::read(wav);
+        EXPECT_EQ(TestWave::le32At(bytes, 4), uint32_t(bytes.size() - 8));
+        EXPECT_EQ(qint64(TestWave::le32At(bytes, 40)), printed * 2);
+        EXPECT_EQ(bytes.size(), 44 + printed * 2);
+        EXPECT_FALSE(QFile::exists(wav + ".part"));
+    }
 }
 
 // A recorder killed mid-take (SIGKILL: power cut, OOM killer) leaves its channel files as

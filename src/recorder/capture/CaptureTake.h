@@ -60,6 +60,8 @@ public:
     bool finish(const QString& publicAddress);
     // The size limit was reached: the take was stopped there.
     bool limitReached() const;
+    // What the operator is told when a take was stopped at the size limit.
+    static QString limitText();
     // Markers of the last take that lay beyond its end, in ms; finish leaves them out.
     const std::vector<uint32_t>& droppedMarkers() const { return m_droppedMarkers; }
 
@@ -80,7 +82,6 @@ private:
     // can.
     QString formatRefusal() const;
     static QString writeFailedText(const QString& path, const QString& reason);
-    static QString limitText();
 
     CaptureState& m_state;
     CASIOBufferQueue& m_queue;

@@ -180,9 +180,9 @@ std::optional<SettingsForm::Field> SettingsForm::checkRanges(const SettingsRecor
     const CQConfigNode& q = r.quality.values;
     const Range<int> ints[] = {
         {"CTpSystemSetting", 1161, r.autoScrollInterval, 0, INT_MAX},
-        {"CTpCheckQuality", 1190, q.headSilence, 0, INT_MAX},
+        {"CTpCheckQuality", 1190, q.headSilence, 0, RecordConfig::kMaxSilenceMs},
         {"CTpCheckQuality", 1191, q.minLength, 0, INT_MAX},
-        {"CTpCheckQuality", 1192, q.tailSilence, 0, INT_MAX},
+        {"CTpCheckQuality", 1192, q.tailSilence, 0, RecordConfig::kMaxSilenceMs},
         {"CTpCheckQuality", 1198, q.upperbound, 0, INT_MAX},
         {"CTpCheckQuality", 1200, q.lowerbound, 0, INT_MAX},
     };

@@ -12,7 +12,9 @@
 #include "asiodll.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <mutex>
 
@@ -201,6 +203,49 @@ TEST_F(CaptureTakeTest, RefusesTakesWhoseHeaderWouldNotDescribeTheData)
         EXPECT_FALSE(QFile::exists(wav(0) + ".part"));
         EXPECT_FALSE(QFile::exists(wav(0)));
     }
+}
+
+TEST_F(CaptureTakeTest, CountsTheFramesOfOneChannelWhateverIsTicked)
+{
+    // NCH 4 with a channel unticked: the label's END is still the frames of one file.
+    FakeAsio::Driver d;
+    d.type = ASIOSTInt16LSB;
+    startDriver(d, "16", "2, signed");
+    state.setChannelEnabled(2, false);
+    CaptureTake take(state, queue, config);
+    record(take, 30, 0);
+    EXPECT_EQ(take.samplesPerChannel(), 30 * 64);
+    EXPECT_EQ(TestWave::read(wav(0)).size(), 44 + 30 * 64 * 2);
+    EXPECT_FALSE(QFile::exists(wav(2)));
+}
+
+TEST_F(CaptureTakeTest, TakeEndsAtTheSizeLimitAndKeepsWhatFits)
+{
+    FakeAsio::Driver d;
+    d.type = ASIOSTInt16LSB;
+    startDriver(d, "16", "2, signed");
+    config.tailSilence = 10000; // cut short once a file is full
+    for (CaptureChannel& c : state.channels)
+        c.writer.setDataLimit(1000);
+    CaptureTake take(state, queue, config);
+    ASSERT_TRUE(take.prepare(session(), "V10123A0001.wav", false));
+    FakeAsio::setStartScript(40, 0);
+    take.begin();
+    FakeAsio::waitDelivered();
+    QElapsedTimer waited;
+    waited.start();
+    while (!take.mustEnd() && waited.elapsed() < 5000)
+        QThread::msleep(10);
+    ASSERT_TRUE(take.mustEnd());
+    QElapsedTimer ending;
+    ending.start();
+    take.end();
+    EXPECT_LT(ending.elapsed(), 5000) << "the tail silence of 10 s was not cut short";
+    EXPECT_TRUE(take.finish({}));
+    EXPECT_TRUE(take.limitReached());
+    EXPECT_EQ(take.errorText(), CaptureTake::limitText());
+    EXPECT_EQ(take.samplesPerChannel(), 500);
+    EXPECT_EQ(TestWave::read(wav(0)).size(), 44 + 1000);
 }
 
 TEST_F(CaptureTakeTest, MarkersOnlyWhileRecording)
