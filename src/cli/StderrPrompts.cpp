@@ -21,7 +21,7 @@ IUserPrompts::Answer StderrPrompts::message(const QString& text, const QString& 
     return Answer::Cancel;
 }
 
-std::optional<QString> StderrPrompts::inputText(const QString& prompt, const QString&)
+std::optional<QString> StderrPrompts::inputText(const QString& prompt, const QString&, Echo)
 {
     QTextStream(stderr) << prompt << '\n';
     return std::nullopt;

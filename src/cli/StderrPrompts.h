@@ -8,7 +8,8 @@ class StderrPrompts : public IUserPrompts
 {
 public:
     Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
-    std::optional<QString> inputText(const QString& prompt, const QString& initial) override;
+    std::optional<QString> inputText(const QString& prompt, const QString& initial,
+                                     Echo echo) override;
     std::optional<QString> chooseFolder(const QString&, const QString&) override
     {
         return std::nullopt;

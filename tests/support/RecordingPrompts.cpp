@@ -12,9 +12,10 @@ IUserPrompts::Answer RecordingPrompts::message(const QString& text, const QStrin
     return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
 }
 
-std::optional<QString> RecordingPrompts::inputText(const QString& prompt, const QString& initial)
+std::optional<QString> RecordingPrompts::inputText(const QString& prompt, const QString& initial,
+                                                   Echo echo)
 {
-    m_shown.append({prompt, initial, Buttons::OkCancel, Icon::Question});
+    m_shown.append({prompt, initial, Buttons::OkCancel, Icon::Question, echo == Echo::Masked});
     if (m_inputs.empty())
         return std::nullopt;
     auto text = m_inputs.front();

@@ -21,19 +21,21 @@ public:
         QString title;
         Buttons buttons;
         Icon icon;
+        bool masked = false; // an input box that hides what is typed
     };
 
     Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
-    std::optional<QString> inputText(const QString& prompt, const QString& initial) override;
+    std::optional<QString> inputText(const QString& prompt, const QString& initial,
+                                     Echo echo) override;
     // Pickers are answered from the same script as input boxes.
     std::optional<QString> chooseFolder(const QString& title, const QString& start) override
     {
-        return inputText(title, start);
+        return inputText(title, start, Echo::Plain);
     }
     std::optional<QString> chooseOpenFile(const QString& title, const QString& start,
                                           const QString&) override
     {
-        return inputText(title, start);
+        return inputText(title, start, Echo::Plain);
     }
 
     void scriptAnswer(Answer answer) { m_answers.push_back(answer); }

@@ -30,6 +30,12 @@ public:
         Yes,
         No
     };
+    // How an input box shows what is typed: as it is, or masked (passwords).
+    enum class Echo
+    {
+        Plain,
+        Masked
+    };
 
     virtual ~IUserPrompts() = default;
 
@@ -38,7 +44,8 @@ public:
                            Buttons buttons = Buttons::Ok, Icon icon = Icon::Information) = 0;
 
     // The one-line input box: a prompt, one text field, OK and Cancel. Nothing on Cancel.
-    virtual std::optional<QString> inputText(const QString& prompt, const QString& initial) = 0;
+    virtual std::optional<QString> inputText(const QString& prompt, const QString& initial,
+                                             Echo echo) = 0;
 
     // A folder picker starting at start; nothing on Cancel.
     virtual std::optional<QString> chooseFolder(const QString& title, const QString& start) = 0;

@@ -5,11 +5,12 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-CInputBox::CInputBox(const QString& prompt, const QString& initial, QWidget* parent)
+CInputBox::CInputBox(const QString& prompt, const QString& initial, bool masked, QWidget* parent)
     : QDialog(parent), m_prompt(new QLabel(prompt, this)), m_text(new QLineEdit(initial, this))
 {
     setObjectName(QStringLiteral("CInputBox"));
     m_text->setObjectName(QStringLiteral("text"));
+    m_text->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_prompt);

@@ -5,13 +5,15 @@
 class QLabel;
 class QLineEdit;
 
-// The one-line input box: a prompt, one text field, OK and Cancel. GUI thread only.
+// The one-line input box: a prompt, one text field (masked for passwords), OK and Cancel. GUI
+// thread only.
 class CInputBox : public QDialog
 {
     Q_OBJECT
 
 public:
-    CInputBox(const QString& prompt, const QString& initial, QWidget* parent = nullptr);
+    CInputBox(const QString& prompt, const QString& initial, bool masked,
+              QWidget* parent = nullptr);
     QString text() const;
 
 private:

@@ -52,9 +52,10 @@ IUserPrompts::Answer MessageBoxPrompts::message(const QString& text, const QStri
     }
 }
 
-std::optional<QString> MessageBoxPrompts::inputText(const QString& prompt, const QString& initial)
+std::optional<QString> MessageBoxPrompts::inputText(const QString& prompt, const QString& initial,
+                                                    Echo echo)
 {
-    CInputBox box(prompt, initial, m_parent);
+    CInputBox box(prompt, initial, echo == Echo::Masked, m_parent);
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.text();

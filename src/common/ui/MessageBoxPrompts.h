@@ -13,7 +13,8 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
 
     Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
-    std::optional<QString> inputText(const QString& prompt, const QString& initial) override;
+    std::optional<QString> inputText(const QString& prompt, const QString& initial,
+                                     Echo echo) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& start) override;
     std::optional<QString> chooseOpenFile(const QString& title, const QString& start,
                                           const QString& filter) override;

@@ -196,6 +196,8 @@ TEST_F(RecordInfoTest, LockAsksForPasswordsAndKeepsTheFormat)
     EXPECT_EQ(prompts.shown().first().text, "Input the password for unlock");
     EXPECT_EQ(prompts.shown().first().title, "password");
     EXPECT_EQ(prompts.shown()[1].text, "Input the password to unlock");
+    for (const RecordingPrompts::Shown& asked : prompts.shown())
+        EXPECT_TRUE(asked.masked) << asked.text.toStdString(); // typed unseen
 
     model.config().sampleRate = 16000;
     RecordInfoEditor editor(model, info, prompts, rates);
