@@ -1,8 +1,10 @@
 #include "ClientDlg.h"
 
+#include "Bilingual.h"
 #include "RecordConfig.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QFontDialog>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,7 +49,7 @@ void fade(QWidget* widget, qreal from, qreal to, int ms)
 
 } // namespace
 
-CClientDlg::CClientDlg(const RecordConfig& config, QWidget* parent)
+CClientDlg::CClientDlg(const RecordConfig& config, const QString& languageName, QWidget* parent)
     : QDialog(parent), m_config(config), m_status(new QLabel(QStringLiteral("aabbb"), this)),
       m_prompt(new QPlainTextEdit(this)), m_fontButton(new QPushButton(this)),
       m_indicator(new QLabel(QStringLiteral("OK"), this)), m_splitter(new QWidget(this)),
@@ -59,7 +62,8 @@ CClientDlg::CClientDlg(const RecordConfig& config, QWidget* parent)
     m_prompt->setObjectName(QStringLiteral("ctl1102"));
     m_prompt->setReadOnly(true);
     m_fontButton->setObjectName(QStringLiteral("ctl1103"));
-    m_fontButton->setText(QStringLiteral("Font"));
+    m_fontButton->setText(
+        Bilingual::choose(languageName, QStringLiteral("Font"), QStringLiteral("字体")));
     m_indicator->setObjectName(QStringLiteral("ctl1169"));
     m_indicator->setAlignment(Qt::AlignCenter);
     m_indicator->setStyleSheet(QStringLiteral("background: rgb(100,255,100); font-weight: bold"));
@@ -82,6 +86,9 @@ CClientDlg::CClientDlg(const RecordConfig& config, QWidget* parent)
     picture->setFont(big);
     auto* ok = new QPushButton(QStringLiteral("OK"), m_thankYou);
     ok->setObjectName(QStringLiteral("ctl1165"));
+    // No button is a default: Enter, pressed by the speaker, must not open the font dialog.
+    for (QPushButton* button : {m_fontButton, ok})
+        button->setAutoDefault(false);
     panelLayout->addWidget(picture);
     panelLayout->addWidget(ok);
     m_thankYou->resize(300, 200);
@@ -97,7 +104,10 @@ CClientDlg::CClientDlg(const RecordConfig& config, QWidget* parent)
 
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kMinWidth, kMinHeight);
-    setTextFont(m_prompt->font());
+    QFont text = m_prompt->font();
+    if (text.pointSizeF() < kMinTextPoints)
+        text.setPointSizeF(kMinTextPoints);
+    setTextFont(text);
     applyCue();
 }
 
@@ -111,10 +121,12 @@ void CClientDlg::setTextFont(const QFont& font)
     setFont(font);
     m_prompt->setFont(font);
     m_content->setFont(font);
-    // The buttons and labels of the frame keep a normal size.
-    m_fontButton->setFont(QFont());
-    m_status->setFont(QFont());
-    m_indicator->setFont(QFont());
+    // The buttons and labels of the frame keep the application's font: one that resolves every
+    // property, or they would inherit the window's.
+    QFont frame = QApplication::font();
+    frame.setResolveMask(QFont::AllPropertiesResolved);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_fontButton, m_status, m_indicator})
+        w->setFont(frame);
     updateScrollMetrics();
 }
 
@@ -280,10 +292,17 @@ void CClientDlg::layoutControls()
 {
     const int w = width();
     const int h = height();
-    m_status->setGeometry(2, 2, w - 94 - 2, 26);
-    m_indicator->setGeometry(w - 92, 2, 40, 26);
-    m_fontButton->setGeometry(w - 50, 2, 48, 26);
-    m_prompt->setGeometry(2, 30, w - 4, std::max(0, m_splitterTop - 30));
+    // The top row grows when its caption needs more than the usual 48 x 26 pixels.
+    const QFontMetrics metrics = m_fontButton->fontMetrics();
+    const int frame = 2 * (style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                           style()->pixelMetric(QStyle::PM_ButtonMargin));
+    const int buttonWidth = std::max(48, metrics.horizontalAdvance(m_fontButton->text()) + frame);
+    const int rowHeight = std::max(26, metrics.height() + frame);
+    m_status->setGeometry(2, 2, w - buttonWidth - 42 - 6, rowHeight);
+    m_indicator->setGeometry(w - buttonWidth - 42 - 2, 2, 40, rowHeight);
+    m_fontButton->setGeometry(w - buttonWidth - 2, 2, buttonWidth, rowHeight);
+    const int promptTop = rowHeight + 4;
+    m_prompt->setGeometry(2, promptTop, w - 4, std::max(0, m_splitterTop - promptTop));
     m_splitter->setGeometry(2, m_splitterTop, w - 4, kSplitterHeight);
     const int contentTop = m_splitterTop + kSplitterHeight;
     m_content->setGeometry(2, contentTop, w - 4, std::max(0, h - contentTop - 2));

@@ -26,9 +26,12 @@ public:
     static constexpr int kMinHeight = 454;
     static constexpr int kSplitterHeight = 20;
     static constexpr int kSplitterMargin = 100;
+    // The speaker reads from about a metre away: the texts start no smaller than this.
+    static constexpr qreal kMinTextPoints = 24;
 
-    // config is read at every cue and text change (hideAnswer, auto-scroll options).
-    CClientDlg(const RecordConfig& config, QWidget* parent = nullptr);
+    // config is read at every cue and text change (hideAnswer, auto-scroll options); the
+    // language name ("English" or "中文") chooses the captions.
+    CClientDlg(const RecordConfig& config, const QString& languageName, QWidget* parent = nullptr);
 
     void setTexts(const QString& status, const QString& prompt, const QString& content);
     void setStatusLine(const QString& status);

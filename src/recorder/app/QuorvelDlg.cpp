@@ -3,6 +3,7 @@
 #include "Bilingual.h"
 #include "ClientDlg.h"
 #include "ConfigModel.h"
+#include "DialogUnits.h"
 #include "IDriverControl.h"
 #include "ITakeCapture.h"
 #include "IUserPrompts.h"
@@ -36,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -43,35 +45,23 @@
 
 namespace {
 
-// Pixels per dialog unit of the window's reference font (base units 6 x 13).
-constexpr double kUnitX = 1.5;
-constexpr double kUnitY = 1.625;
+using Dlu = CQuorvelDlg::Dlu;
 
 const int kRates[] = {8000, 16000, 32000, 44100, 48000, 96000};
-
-// A control's rectangle in dialog units: left, top, right, bottom.
-struct Dlu
-{
-    int left, top, right, bottom;
-};
 
 struct ChannelRow
 {
     Dlu box, input, editor, wave;
 };
 
-// Full-view positions of the four channel rows, in dialog units (left, top, right, bottom).
+// Full-view positions of the four channel rows, in dialog units (left, top, right, bottom). The
+// input lists reach to just before the waveform, so that "I:%d" fits beside the list's arrow.
 const ChannelRow kFullRows[4] = {
-    {{6, 18, 44, 28}, {18, 29, 42, 72}, {6, 30, 18, 42}, {48, 12, 402, 49}},
-    {{6, 60, 44, 70}, {18, 72, 42, 115}, {6, 72, 18, 84}, {48, 54, 402, 91}},
-    {{6, 102, 44, 112}, {18, 114, 42, 157}, {6, 114, 18, 126}, {48, 96, 402, 133}},
-    {{6, 144, 44, 154}, {18, 156, 42, 199}, {6, 156, 18, 168}, {48, 138, 402, 175}},
+    {{6, 18, 44, 28}, {18, 29, 47, 72}, {6, 30, 18, 42}, {48, 12, 402, 49}},
+    {{6, 60, 44, 70}, {18, 72, 47, 115}, {6, 72, 18, 84}, {48, 54, 402, 91}},
+    {{6, 102, 44, 112}, {18, 114, 47, 157}, {6, 114, 18, 126}, {48, 96, 402, 133}},
+    {{6, 144, 44, 154}, {18, 156, 47, 199}, {6, 156, 18, 168}, {48, 138, 402, 175}},
 };
-
-QRect units(const Dlu& r)
-{
-    return CQuorvelDlg::dialogRect(r.left, r.top, r.right, r.bottom);
-}
 
 // The closed drop-down of a list whose rectangle includes its open list.
 Dlu closedList(const Dlu& r)
@@ -80,13 +70,6 @@ Dlu closedList(const Dlu& r)
 }
 
 } // namespace
-
-QRect CQuorvelDlg::dialogRect(int left, int top, int right, int bottom)
-{
-    const int x = int(left * kUnitX);
-    const int y = int(top * kUnitY);
-    return QRect(x, y, int(right * kUnitX) - x, int(bottom * kUnitY) - y);
-}
 
 int CQuorvelDlg::simplifiedRows(const QString& nch)
 {
@@ -108,8 +91,9 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     m_pauseTimer = new QTimer(this);
     m_pauseTimer->setSingleShot(true);
     connect(m_pauseTimer, &QTimer::timeout, this, &CQuorvelDlg::endPause);
-    m_speaker = std::make_unique<CClientDlg>(m_s.config.config(), this);
-    applyViewMode(0);
+    m_speaker = std::make_unique<CClientDlg>(m_s.config.config(), m_s.languageName, this);
+    // The configured view is applied by initialise(); storing one here would overwrite it.
+    showView(0);
     // A stop signal (shutdown, closed terminal) ends a running take cleanly, then the program.
     auto* stopWatch = new QTimer(this);
     connect(stopWatch, &QTimer::timeout, this, [this, stopWatch] {
@@ -137,7 +121,7 @@ void CQuorvelDlg::buildControls()
     m_body = new QWidget(this);
     const auto place = [this](QWidget* w, const char* id, const Dlu& dlu) {
         w->setObjectName(QString::fromLatin1(id));
-        w->setGeometry(units(dlu));
+        m_dlu.insert(w, dlu);
         w->installEventFilter(this);
         return w;
     };
@@ -194,23 +178,28 @@ void CQuorvelDlg::buildControls()
         m_fullOnly.append(c);
         return c;
     };
-    m_driverBox = combo("ctl1154", tr2("ASIODriver:", "ASIO驱动:"), 42);
-    m_rateBox = combo("ctl1143", tr2("Sample Rate:", "采样率:"), 58);
+    // Driver names are long ("Quorvel Virtual Driver"): the list has a row of its own, the
+    // width of the group, below its label.
+    label(tr2("ASIODriver:", "ASIO驱动:"), {410, 42, 522, 52});
+    m_driverBox = new QComboBox(m_body);
+    place(m_driverBox, "ctl1154", {410, 54, 522, 66});
+    m_fullOnly.append(m_driverBox);
+    m_rateBox = combo("ctl1143", tr2("Sample Rate:", "采样率:"), 70);
     for (int rate : kRates)
         m_rateBox->addItem(QString::number(rate));
-    m_bitsBox = combo("ctl1144", tr2("Bit:", "Bit数/样本:"), 74);
-    m_snbBox = combo("ctl1145", QStringLiteral("SNB:"), 90);
-    label(QStringLiteral("SBF:"), {410, 108, 462, 118});
-    m_sbfBox = readOnly("ctl1174", {464, 106, 522, 118});
-    label(tr2("Channel:", "通道数:"), {410, 124, 462, 134});
+    m_bitsBox = combo("ctl1144", tr2("Bit:", "Bit数/样本:"), 86);
+    m_snbBox = combo("ctl1145", QStringLiteral("SNB:"), 102);
+    label(QStringLiteral("SBF:"), {410, 120, 462, 130});
+    m_sbfBox = readOnly("ctl1174", {464, 118, 522, 130});
+    label(tr2("Channel:", "通道数:"), {410, 136, 462, 146});
     m_nchBox = new QLineEdit(m_body);
-    place(m_nchBox, "ctl1175", {464, 122, 522, 134});
+    place(m_nchBox, "ctl1175", {464, 134, 522, 146});
     m_fullOnly.append(m_nchBox);
     m_vadBox = new QCheckBox(tr2("VAD:", "使用VAD:"), m_body);
-    place(m_vadBox, "ctl1251", {410, 140, 520, 152});
+    place(m_vadBox, "ctl1251", {410, 150, 520, 162});
     m_fullOnly.append(m_vadBox);
     m_updateButton = new QPushButton(tr2("Update Setting", "更新参数"), m_body);
-    place(m_updateButton, "ctl1252", {440, 160, 520, 176});
+    place(m_updateButton, "ctl1252", {440, 165, 520, 180});
     m_fullOnly.append(m_updateButton);
     connect(m_updateButton, &QPushButton::clicked, this, &CQuorvelDlg::updateSetting);
 
@@ -229,19 +218,22 @@ void CQuorvelDlg::buildControls()
     m_rtlBox = check("ctl1239", QStringLiteral("RTL Text"), 246);
     connect(m_rtlBox, &QCheckBox::toggled, this, &CQuorvelDlg::setRtl);
 
+    // The boxes of this row give room to the error class, whose longest entry is
+    // "Sensitive/Negative Words".
     label(tr2("Utterance:", "句子编号:"), {6, 184, 46, 194});
     m_utteranceBox = new QComboBox(m_body);
-    place(m_utteranceBox, "ctl1106", {48, 182, 128, 194});
+    place(m_utteranceBox, "ctl1106", {48, 182, 100, 194});
     m_fullOnly.append(m_utteranceBox);
     connect(m_utteranceBox, &QComboBox::activated, this, &CQuorvelDlg::selectUtterance);
-    label(tr2("SpeakerID:", "发音人编号:"), {132, 184, 176, 194});
-    m_speakerBox = readOnly("ctl1045", {178, 182, 236, 194});
-    label(tr2("SessionID:", "会话编号:"), {240, 184, 284, 194});
-    m_sessionBox = readOnly("ctl1180", {286, 182, 340, 194});
+    label(tr2("SpeakerID:", "发音人编号:"), {104, 184, 148, 194});
+    m_speakerBox = readOnly("ctl1045", {150, 182, 196, 194});
+    label(tr2("SessionID:", "会话编号:"), {200, 184, 244, 194});
+    m_sessionBox = readOnly("ctl1180", {246, 182, 292, 194});
     m_errorBox = new QComboBox(m_body);
-    place(m_errorBox, "ctl1105", {344, 182, 402, 194});
+    place(m_errorBox, "ctl1105", {296, 182, 402, 194});
     m_fullOnly.append(m_errorBox);
-    m_errorBox->addItems({QStringLiteral("No Error"), QStringLiteral("Typos"),
+    // The first entry is spelled as the list holds it, so choosing it writes what a load writes.
+    m_errorBox->addItems({PromptScript::kNoError, QStringLiteral("Typos"),
                           QStringLiteral("Sensitive/Negative Words"), QStringLiteral("Others")});
     // The operator's choice becomes the utterance's error class in errorList.txt.
     connect(m_errorBox, &QComboBox::textActivated, this,
@@ -313,26 +305,28 @@ void CQuorvelDlg::buildMenu()
 {
     m_menu = new QMenuBar(this);
     QMenu* menu = m_menu->addMenu(QStringLiteral("&Menu"));
-    QAction* script = menu->addAction(QStringLiteral("S&cript/文本(Ctrl+S)"));
-    script->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    script->setObjectName(QStringLiteral("cmd32771"));
-    addAction(script);
+    // The captions name their keys already; a shortcut on the action would be listed again beside
+    // them, so the keys are the window's own shortcuts.
+    const auto command = [this, menu](const char* id, const QString& caption, QKeyCombination key) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(id));
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setObjectName(QStringLiteral("key") + action->objectName());
+        connect(shortcut, &QShortcut::activated, action, &QAction::trigger);
+        return action;
+    };
+    QAction* script =
+        command("cmd32771", QStringLiteral("S&cript/文本(Ctrl+S)"), Qt::CTRL | Qt::Key_S);
     connect(script, &QAction::triggered, this, &CQuorvelDlg::editRecordingInfo);
-
-    QAction* exit = menu->addAction(QStringLiteral("E&xit/退出(Ctrl+X)"));
-    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    exit->setObjectName(QStringLiteral("cmd32773"));
-    addAction(exit);
+    QAction* exit = command("cmd32773", QStringLiteral("E&xit/退出(Ctrl+X)"), Qt::CTRL | Qt::Key_X);
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QAction* prompt = menu->addAction(QStringLiteral("&Prompt!/选文件"));
     prompt->setObjectName(QStringLiteral("cmd32775"));
     connect(prompt, &QAction::triggered, this, &CQuorvelDlg::selectPrompt);
 
-    QAction* setting = menu->addAction(QStringLiteral("&Setting/设置(Ctrl+T)"));
-    setting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    setting->setObjectName(QStringLiteral("cmd32772"));
-    addAction(setting);
+    QAction* setting =
+        command("cmd32772", QStringLiteral("&Setting/设置(Ctrl+T)"), Qt::CTRL | Qt::Key_T);
     connect(setting, &QAction::triggered, this, &CQuorvelDlg::openSettings);
 
     QMenu* view = m_menu->addMenu(QStringLiteral("&View"));
@@ -571,6 +565,12 @@ void CQuorvelDlg::refreshChannelWaveforms()
 
 void CQuorvelDlg::applyViewMode(int mode)
 {
+    showView(mode);
+    m_s.config.config().showMode = m_viewMode;
+}
+
+void CQuorvelDlg::showView(int mode)
+{
     m_viewMode = mode == 1 ? 1 : 0;
     const bool full = m_viewMode == 0;
     const int rows = full ? 4 : simplifiedRows(m_s.config.config().NCH);
@@ -583,35 +583,37 @@ void CQuorvelDlg::applyViewMode(int mode)
                                                           m_editors[i], m_waves[i]})
             w->setVisible(shown);
         m_waves[i]->setFullView(full);
-        if (full) {
-            const ChannelRow& row = kFullRows[ch];
-            m_channelBoxes[i]->setGeometry(units(row.box));
-            m_inputs[i]->setGeometry(units(closedList(row.input)));
-            m_editors[i]->setGeometry(units(row.editor));
-            m_waves[i]->setGeometry(units(row.wave));
-        } else {
-            const int k = 30 * ch;
-            m_channelBoxes[i]->setGeometry(dialogRect(6, 30 + k, 44, 40 + k));
-            m_inputs[i]->setGeometry(dialogRect(18, 42 + k, 42, 54 + k));
-            m_editors[i]->setGeometry(dialogRect(6, 42 + k, 18, 54 + k));
-            m_waves[i]->setGeometry(dialogRect(48, 30 + k, 354, 55 + k));
-        }
+        const int k = 30 * ch;
+        const ChannelRow row = full ? kFullRows[ch]
+                                    : ChannelRow{{6, 30 + k, 44, 40 + k},
+                                                 {18, 42 + k, 47, 85 + k},
+                                                 {6, 42 + k, 18, 54 + k},
+                                                 {48, 30 + k, 354, 55 + k}};
+        m_dlu[m_channelBoxes[i]] = row.box;
+        m_dlu[m_inputs[i]] = closedList(row.input);
+        m_dlu[m_editors[i]] = row.editor;
+        m_dlu[m_waves[i]] = row.wave;
     }
     if (full) {
-        m_previousButton->setGeometry(dialogRect(180, 294, 210, 324));
-        m_recordButton->setGeometry(dialogRect(222, 288, 276, 330));
-        m_nextButton->setGeometry(dialogRect(282, 294, 312, 324));
-        m_subWindowButton->setGeometry(dialogRect(6, 294, 60, 318));
-        m_upDown->setGeometry(dialogRect(60, 294, 72, 318));
+        m_dlu[m_previousButton] = {180, 294, 210, 324};
+        m_dlu[m_recordButton] = {222, 288, 276, 330};
+        m_dlu[m_nextButton] = {282, 294, 312, 324};
+        m_dlu[m_subWindowButton] = {6, 294, 60, 318};
+        m_dlu[m_upDown] = {60, 294, 72, 318};
     } else {
-        m_previousButton->setGeometry(dialogRect(5, 5, 28, 23));
-        m_recordButton->setGeometry(dialogRect(33, 5, 87, 23));
-        m_nextButton->setGeometry(dialogRect(92, 5, 115, 23));
-        m_subWindowButton->setGeometry(dialogRect(300, 5, 350, 23));
-        m_upDown->setGeometry(dialogRect(350, 5, 360, 23));
+        // Wide enough for the Chinese captions "<-Q上句" and "W->下句".
+        m_dlu[m_previousButton] = {5, 5, 37, 23};
+        m_dlu[m_recordButton] = {42, 5, 96, 23};
+        m_dlu[m_nextButton] = {101, 5, 133, 23};
+        m_dlu[m_subWindowButton] = {300, 5, 350, 23};
+        m_dlu[m_upDown] = {350, 5, 360, 23};
     }
+    const DialogUnits units(font());
+    for (auto it = m_dlu.cbegin(); it != m_dlu.cend(); ++it)
+        it.key()->setGeometry(
+            units.rect(it.value().left, it.value().top, it.value().right, it.value().bottom));
     m_tryButton->hide();
-    const QRect size = full ? dialogRect(0, 0, 530, 380) : dialogRect(0, 0, 370, 30 * rows + 70);
+    const QRect size = full ? units.rect(0, 0, 530, 380) : units.rect(0, 0, 370, 30 * rows + 70);
     const int menuHeight = m_menu->sizeHint().height();
     const int statusHeight = m_status->sizeHint().height();
     setFixedSize(size.width(), size.height() + menuHeight + statusHeight);
@@ -624,7 +626,14 @@ void CQuorvelDlg::applyViewMode(int mode)
         else if (a->objectName() == u"cmd32776")
             a->setChecked(full);
     }
-    m_s.config.config().showMode = m_viewMode;
+}
+
+void CQuorvelDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // Dialog units follow the font, so a new font moves and sizes every control.
+    if (event->type() == QEvent::FontChange && m_menu)
+        showView(m_viewMode);
 }
 
 ITakeView::Switches CQuorvelDlg::switches() const
@@ -774,7 +783,18 @@ void CQuorvelDlg::openSoundEditor(int channel)
     const QString path = m_s.driver.filePath(channel);
     if (path.trimmed().isEmpty())
         return;
-    QProcess::startDetached(m_s.config.config().CoolEditPath, {path});
+    const QString editor = m_s.config.config().CoolEditPath;
+    if (editor.trimmed().isEmpty()) {
+        m_s.prompts.message(QStringLiteral("No sound editor is set: choose one as \"Cool Edit\" "
+                                           "in Setting.[未设置回放软件，请在设置中选择回放软件]"),
+                            {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+        return;
+    }
+    if (!QProcess::startDetached(editor, {path}))
+        m_s.prompts.message(QStringLiteral("The sound editor could not be started: %1"
+                                           "[回放软件无法启动]")
+                                .arg(editor),
+                            {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
 }
 
 void CQuorvelDlg::updateSetting()

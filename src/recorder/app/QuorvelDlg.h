@@ -4,7 +4,7 @@
 #include "TakeController.h"
 
 #include <QDialog>
-#include <QRect>
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -55,8 +55,11 @@ public:
         TakeController::Clock clock = {}; // the take's clock; a steady one when empty
     };
 
-    // Dialog units of the full view and their pixel size.
-    static QRect dialogRect(int left, int top, int right, int bottom);
+    // A control's rectangle in dialog units: left, top, right and bottom edges.
+    struct Dlu
+    {
+        int left, top, right, bottom;
+    };
     // The channel rows the simplified view shows: NCH clamped to 1..4.
     static int simplifiedRows(const QString& nch);
 
@@ -71,6 +74,7 @@ public:
     void resetSessionView();
     void selectUtterance(int index);
     void previousUtterance() { moveUtterance(-1); }
+    // Shows the view (0 full, 1 simplified) and stores it in the configuration.
     void applyViewMode(int mode);
     int viewMode() const { return m_viewMode; }
     void updateSetting();
@@ -110,6 +114,7 @@ public:
     void showMembers() override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -119,6 +124,8 @@ private:
     QString tr2(const char* english, const char* chinese) const;
     void buildControls();
     void buildMenu();
+    // Lays the window out for a view without storing it; again whenever the font changes.
+    void showView(int mode);
     void moveUtterance(int step);
     void pauseCue();
     void endPause();
@@ -183,4 +190,5 @@ private:
     QCheckBox* m_simpleCheckBox = nullptr;
     QCheckBox* m_rtlBox = nullptr;
     QList<QWidget*> m_fullOnly; // everything the simplified view hides
+    QHash<QWidget*, Dlu> m_dlu; // where each control of the body stands, in dialog units
 };

@@ -26,6 +26,8 @@ void PromptSelection::refill()
     m_files.clear();
     const QDir dir(m_folder);
     const QString pattern = QStringLiteral("prmt*") + m_filter + QStringLiteral("*.txt");
+    // Without QDir::CaseSensitive the pattern matches in any case: prompt files copied from other
+    // systems often end in ".TXT".
     for (const QString& name : dir.entryList({pattern}, QDir::Files, QDir::Name))
         m_files.append(dir.filePath(name));
 }

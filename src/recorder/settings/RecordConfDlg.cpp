@@ -67,6 +67,8 @@ CRecordConfDlg::CRecordConfDlg(RecordInfoEditor& editor, const QString& language
     setWindowTitle(
         Bilingual::choose(languageName, QStringLiteral("Script"), QStringLiteral("文本")));
     m_pages->setObjectName(QStringLiteral("ctlTab"));
+    // Every tab stays in view: the dialog is as wide as its tabs need.
+    m_pages->setUsesScrollButtons(false);
     m_pages->addTab(buildSpeakerPage(languageName), QStringLiteral("Speaker Info and Data Info"));
     m_pages->addTab(buildRecordPage(), QStringLiteral("Recoding conditions"));
     m_pages->addTab(buildOtherPage(), QStringLiteral("Other Information"));

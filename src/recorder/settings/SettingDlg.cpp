@@ -59,6 +59,8 @@ CSettingDlg::CSettingDlg(SettingsForm& form, const QString& languageName, QWidge
     setWindowTitle(tr2("Setting", "设置"));
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
+    // Every tab stays in view: the dialog is as wide as its tabs need.
+    m_tabs->setUsesScrollButtons(false);
     m_tabs->addTab(buildSystemPage(), tr2("System Setting", "系统设置"));
     m_tabs->addTab(buildRateInfoPage(), tr2("Samplerate Info", "采样信息"));
     m_tabs->addTab(buildQualityPage(), tr2("Quality Check", "质量检查"));
@@ -155,6 +157,8 @@ QWidget* CSettingDlg::buildSystemPage()
     grid->addWidget(new QLabel(QStringLiteral("ms"), page), row - 1, 2);
     m_hideAnswer = check(1199, tr2("Hide answer in headsilence", "开始时隐藏答案"));
     m_exclusion = check(1198, QStringLiteral("如参与之前项目则拒绝"));
+    // The Chinese layout alone has this box; the English one keeps its value without showing it.
+    m_exclusion->setVisible(!Bilingual::isEnglish(m_languageName));
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);
     return page;

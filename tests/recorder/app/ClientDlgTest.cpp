@@ -1,7 +1,10 @@
 #include "ClientDlg.h"
 #include "RecordConfig.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -19,7 +22,7 @@ protected:
     bool contentShown() const { return !dlg.findChild<QTextEdit*>("ctl1048")->isHidden(); }
 
     RecordConfig config;
-    CClientDlg dlg{config};
+    CClientDlg dlg{config, QStringLiteral("English")};
 };
 
 TEST_F(ClientDlgTest, CueColoursAndPause)
@@ -104,4 +107,45 @@ TEST(ClientDlgMonitor, BestMonitorPrefersLargerSecondaryScreens)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(CClientDlg::bestMonitor(c.areas, c.primary), c.best);
     }
+}
+
+TEST(ClientDlgCaptions, FontButtonSpeaksTheLanguageAndTextsAreLarge)
+{
+    RecordConfig config;
+    for (auto [language, caption] : {std::pair{"English", "Font"}, std::pair{"中文", "字体"}}) {
+        SCOPED_TRACE(caption);
+        CClientDlg dlg(config, QString::fromUtf8(language));
+        EXPECT_EQ(dlg.findChild<QPushButton*>("ctl1103")->text(), QString::fromUtf8(caption));
+        EXPECT_GE(dlg.textFont().pointSizeF(), CClientDlg::kMinTextPoints);
+        EXPECT_GE(dlg.findChild<QTextEdit*>("ctl1048")->font().pointSizeF(), 24);
+        EXPECT_GE(dlg.findChild<QPlainTextEdit*>("ctl1102")->font().pointSizeF(), 24);
+        // The frame around the texts keeps the normal size.
+        EXPECT_EQ(dlg.findChild<QPushButton*>("ctl1103")->font().pointSizeF(),
+                  QApplication::font().pointSizeF());
+    }
+}
+
+TEST_F(ClientDlgTest, EnterDoesNotOpenTheFontDialog)
+{
+    dlg.show();
+    dlg.setTexts("s", "p", "c");
+    bool opened = false;
+    const auto watch = [&opened] {
+        QTimer::singleShot(0, [&opened] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened = true;
+                dialog->reject();
+            }
+        });
+    };
+    for (QWidget* target : {static_cast<QWidget*>(&dlg), dlg.findChild<QWidget*>("ctl1102")}) {
+        watch();
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::qWait(20);
+        EXPECT_FALSE(opened);
+    }
+    // The button itself still opens it.
+    watch();
+    dlg.findChild<QPushButton*>("ctl1103")->click();
+    EXPECT_TRUE(opened);
 }

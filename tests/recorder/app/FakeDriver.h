@@ -13,6 +13,7 @@ public:
     std::array<int, 4> inputs{0, 1, 2, 3};
     std::array<bool, 4> enabled{};
     QList<int> rates{16000, 44100, 48000};
+    QString lastFile; // every channel's last take
 
     QStringList driverNames() const override { return names; }
     void startUp(const QStringList& installed) override { loaded = !installed.isEmpty(); }
@@ -29,5 +30,5 @@ public:
     int bitsPerSample() const override { return 16; }
     int largestValue() const override { return 32767; }
     QString formatDescription() const override { return {}; }
-    QString filePath(int) const override { return {}; }
+    QString filePath(int) const override { return lastFile; }
 };

@@ -17,6 +17,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
+#include <QMenu>
+#include <QShortcut>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -219,7 +222,6 @@ TEST_F(QuorvelDlgTest, ScriptCommandStartsTheChosenSession)
     auto* command = dlg.findChild<QAction*>("cmd32771");
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->text(), "S&cript/文本(Ctrl+S)");
-    EXPECT_EQ(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
 
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -286,14 +288,23 @@ TEST_F(QuorvelDlgTest, ErrorClassChoiceReachesTheErrorList)
 {
     ASSERT_TRUE(dlg.initialise());
     auto* errors = control<QComboBox>("ctl1105");
-    errors->setCurrentIndex(1);
-    emit errors->textActivated(errors->currentText());
+    const auto choose = [errors](int index) {
+        errors->setCurrentIndex(index);
+        emit errors->textActivated(errors->currentText());
+    };
+    choose(1);
+    dlg.controller().record();
+    dlg.controller().record();
+    // A02: chosen and taken back, the first entry writes what a load writes.
+    choose(2);
+    choose(0);
     dlg.controller().record();
     dlg.controller().record();
     const auto lines = LineFile::read(folder() + "/VEHIC1ZH/BLOCK01/SES0123/errorList.txt");
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->value(0), "[A01]\t<Typos>\tReq:P1\tAns:C1");
-    EXPECT_EQ(errors->currentIndex(), 0); // A02, still "No error"
+    EXPECT_EQ(lines->value(1), "[A02]\t<No error>\tReq:P2\tAns:C2");
+    EXPECT_EQ(errors->currentIndex(), 0); // A03, still "No error"
 }
 
 TEST_F(QuorvelDlgTest, SettingCommandStoresAndChecksTheRate)
@@ -310,7 +321,6 @@ TEST_F(QuorvelDlgTest, SettingCommandStoresAndChecksTheRate)
     });
     auto* command = dlg.findChild<QAction*>("cmd32772");
     ASSERT_TRUE(command);
-    EXPECT_EQ(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     command->trigger();
     EXPECT_EQ(model.config().sampleRate, 44100);
     EXPECT_EQ(control<QComboBox>("ctl1143")->currentText(), "44100");
@@ -331,4 +341,107 @@ TEST_F(QuorvelDlgTest, SettingCommandStoresAndChecksTheRate)
     command->trigger();
     QCoreApplication::processEvents();
     EXPECT_FALSE(opened);
+}
+
+// The menu draws an item as its caption plus the action's shortcut; this reads what it draws.
+struct MenuPeek : QMenu
+{
+    using QMenu::initStyleOption;
+};
+
+TEST_F(QuorvelDlgTest, CommandKeysWorkAndTheMenuNamesEachOnce)
+{
+    ASSERT_TRUE(dlg.initialise());
+    struct Case
+    {
+        const char* command;
+        const char* key;
+        QKeyCombination combination;
+    };
+    for (const Case c : {Case{"cmd32771", "Ctrl+S", Qt::CTRL | Qt::Key_S},
+                         Case{"cmd32772", "Ctrl+T", Qt::CTRL | Qt::Key_T},
+                         Case{"cmd32773", "Ctrl+X", Qt::CTRL | Qt::Key_X}}) {
+        SCOPED_TRACE(c.command);
+        auto* action = dlg.findChild<QAction*>(c.command);
+        ASSERT_NE(action, nullptr);
+        auto* menu = qobject_cast<QMenu*>(action->parent());
+        ASSERT_NE(menu, nullptr);
+        QStyleOptionMenuItem option;
+        const auto draw = &MenuPeek::initStyleOption;
+        (menu->*draw)(&option, action);
+        EXPECT_EQ(option.text.count(QLatin1String(c.key)), 1) << option.text.toStdString();
+        auto* key = dlg.findChild<QShortcut*>(QStringLiteral("key") + c.command);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->key(), QKeySequence(c.combination));
+    }
+
+    // The key still runs its command.
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = dialog->objectName() == u"CSettingDlg";
+            dialog->reject();
+        }
+    });
+    QTest::keyClick(&dlg, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(opened);
+}
+
+TEST(QuorvelDlgStart, TheSavedViewIsRestored)
+{
+    QTemporaryDir home;
+    ConfigModel model{ConfigVariant::Recorder, Deployment{}, home.path()};
+    model.start();
+    model.config().NCH = "2";
+    model.config().showMode = 1;
+    PromptScript script;
+    RecordingInfo info;
+    OnlineIdentity identity;
+    RecordingPrompts prompts;
+    FakeDriver driver;
+    FakeCapture capture;
+    FakeChecks checks;
+    CQuorvelDlg dlg(
+        {model, script, info, identity, prompts, driver, capture, checks, "English", "0.1.0(0)"});
+    ASSERT_TRUE(dlg.initialise());
+    EXPECT_EQ(dlg.viewMode(), 1);
+    EXPECT_EQ(model.config().showMode, 1);
+    EXPECT_TRUE(dlg.findChild<QWidget*>("ctl1046")->isHidden());
+    EXPECT_TRUE(dlg.findChild<QAction*>("cmd32777")->isChecked());
+}
+
+TEST_F(QuorvelDlgTest, SoundEditorOpensTheTakeOrSaysWhyNot)
+{
+    ASSERT_TRUE(dlg.initialise());
+    auto* editorButton = control<QPushButton>("ctl1025");
+    ASSERT_TRUE(editorButton->isEnabled());
+    editorButton->click(); // no take yet: nothing to open, nothing to say
+    EXPECT_TRUE(prompts.texts().isEmpty());
+
+    driver.lastFile = file("V10123A01.wav");
+    struct Case
+    {
+        const char* editor;
+        const char* said; // start of the message, or nothing
+    };
+    for (const Case c :
+         {Case{"", "No sound editor is set: choose one as \"Cool Edit\" in Setting.[未设置"},
+          Case{"  ", "No sound editor is set"},
+          Case{"/nonexistent/editor", "The sound editor could not be started: /nonexistent/editor"},
+          Case{"/bin/true", nullptr}}) {
+        SCOPED_TRACE(c.editor);
+        prompts.clear();
+        model.config().CoolEditPath = c.editor;
+        editorButton->click();
+        if (!c.said) {
+            EXPECT_TRUE(prompts.texts().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(prompts.texts().size(), 1);
+        EXPECT_TRUE(prompts.texts()[0].startsWith(QString::fromUtf8(c.said)))
+            << prompts.texts()[0].toStdString();
+        EXPECT_TRUE(prompts.texts()[0].endsWith(u']'));
+    }
 }

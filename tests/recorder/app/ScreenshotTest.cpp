@@ -1,9 +1,13 @@
+#include "CaptionFit.h"
 #include "ClientDlg.h"
 #include "ConfigModel.h"
 #include "FakeDriver.h"
+#include "InputBox.h"
 #include "LineFile.h"
 #include "OnlineIdentity.h"
+#include "PromptDlg.h"
 #include "PromptScript.h"
+#include "PromptSelection.h"
 #include "QuorvelDlg.h"
 #include "RecordConfDlg.h"
 #include "RecordInfoEditor.h"
@@ -14,31 +18,116 @@
 #include "TakeFakes.h"
 #include "TestHome.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QTabWidget>
 
-// Renders the windows in both languages and views into QUORVEL_SCREENSHOTS (the build's
-// screenshots folder), so a reviewer can look at them; asserts only that they render.
-class ScreenshotTest : public TempFolderTest
+#include <tuple>
+
+// Renders every window and dialog in both languages, at the default font and at one and a half
+// times its size, into QUORVEL_SCREENSHOTS (the build's screenshots folder) for a reviewer, and
+// checks on each picture that no caption is clipped.
+class ScreenshotTest : public TempFolderTest,
+                       public ::testing::WithParamInterface<std::tuple<const char*, int>>
 {
 protected:
+    void SetUp() override
+    {
+        m_font = QApplication::font();
+        QFont font = m_font;
+        font.setPointSizeF(m_font.pointSizeF() * percent() / 100.0);
+        QApplication::setFont(font);
+    }
+    void TearDown() override { QApplication::setFont(m_font); }
+
+    static QString language() { return QString::fromUtf8(std::get<0>(GetParam())); }
+    static int percent() { return std::get<1>(GetParam()); }
+    static QString tag()
+    {
+        const QString code = language() == u"English" ? QStringLiteral("en") : QStringLiteral("zh");
+        return percent() == 100 ? code : code + QStringLiteral("-large");
+    }
     static QString outFolder()
     {
         const QString folder = QStringLiteral(QUORVEL_SCREENSHOTS);
         QDir().mkpath(folder);
         return folder;
     }
-    static void save(QWidget& widget, const QString& name)
+    // Saves the window as it stands and checks its captions.
+    static void shoot(QWidget& window, const QString& name)
     {
-        const QPixmap shot = widget.grab();
+        SCOPED_TRACE(name.toStdString());
+        window.show();
+        QCoreApplication::processEvents();
+        const QPixmap shot = window.grab();
         ASSERT_FALSE(shot.isNull());
-        EXPECT_GT(shot.width(), 300);
-        ASSERT_TRUE(shot.save(outFolder() + u'/' + name + QStringLiteral(".png")));
+        EXPECT_GT(shot.width(), 200);
+        ASSERT_TRUE(shot.save(outFolder() + u'/' + name + u'-' + tag() + QStringLiteral(".png")));
+        const QStringList clipped = CaptionFit::clipped(&window);
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'\n').toStdString();
     }
+    void writePrompts(const QString& path)
+    {
+        QFile prompt(path);
+        ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
+        prompt.write("A01;x;y;请朗读：;今天天气很好。\nA02;x;y;Please read:;Turn on the radio.\n");
+    }
+
+private:
+    QFont m_font;
 };
 
-TEST_F(ScreenshotTest, RecordingInformationPages)
+TEST_P(ScreenshotTest, MainAndSpeakerWindows)
+{
+    ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
+    model.start();
+    model.config().NCH = "4";
+    writePrompts(file("prmt0001A.txt"));
+    PromptScript script;
+    RecordingInfo info{"0001", "0001A", "", "", "", "", {}, "", file("prmt0001A.txt")};
+    OnlineIdentity identity;
+    RecordingPrompts prompts;
+    FakeDriver driver;
+    FakeCapture capture;
+    FakeChecks checks;
+    CQuorvelDlg dlg(
+        {model, script, info, identity, prompts, driver, capture, checks, language(), "0.1.0(0)"});
+    ASSERT_TRUE(dlg.initialise());
+    shoot(dlg, "main-full");
+    dlg.controller().record();
+    shoot(dlg, "main-recording");
+    dlg.controller().record();
+    dlg.applyViewMode(1);
+    shoot(dlg, "main-simplified");
+
+    CClientDlg& speaker = dlg.speakerWindow();
+    speaker.setTexts("A02 00:00:01|00:00:03|(2/2)", "Please read:", "Turn on the radio.");
+    speaker.show();
+    speaker.resize(600, 400);
+    speaker.setCue(true);
+    shoot(speaker, "speaker");
+    speaker.hide();
+}
+
+TEST_P(ScreenshotTest, SettingsPages)
+{
+    QDir().mkpath(folder() + "/testSetting");
+    ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
+    model.start();
+    model.config().sampleRate = 48000;
+    model.config().ASIODriverName = "Quorvel Virtual Driver";
+    FakeDriver driver;
+    RecordingPrompts prompts;
+    SettingsForm form(model, driver, prompts);
+    CSettingDlg dlg(form, language());
+    for (int page = 0; page < dlg.pages()->count(); ++page) {
+        dlg.pages()->setCurrentIndex(page);
+        shoot(dlg, QStringLiteral("settings-%1").arg(page + 1));
+    }
+}
+
+TEST_P(ScreenshotTest, RecordingInformationPages)
 {
     ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
     model.start();
@@ -63,70 +152,37 @@ TEST_F(ScreenshotTest, RecordingInformationPages)
                        "24",   "20-30", "city",
                        {},     "",      model.config().scriptPath + "/prmt0001A.txt"};
     RecordingPrompts prompts;
-    for (const QString& language : {QStringLiteral("English"), QStringLiteral("中文")}) {
-        RecordInfoEditor editor(model, info, prompts, {16000, 44100, 48000});
-        CRecordConfDlg dlg(editor, language);
-        dlg.show();
-        const QString tag = language == u"English" ? QStringLiteral("en") : QStringLiteral("zh");
-        const char* pages[] = {"speaker", "conditions", "other"};
-        for (int page = 0; page < 3; ++page) {
-            dlg.pages()->setCurrentIndex(page);
-            save(dlg, QStringLiteral("recinfo-%1-%2").arg(QLatin1String(pages[page]), tag));
-        }
+    RecordInfoEditor editor(model, info, prompts, {16000, 44100, 48000});
+    CRecordConfDlg dlg(editor, language());
+    const char* pages[] = {"speaker", "conditions", "other"};
+    for (int page = 0; page < 3; ++page) {
+        dlg.pages()->setCurrentIndex(page);
+        shoot(dlg, QStringLiteral("recinfo-%1").arg(QLatin1String(pages[page])));
     }
 }
 
-TEST_F(ScreenshotTest, MainAndSpeakerWindows)
+TEST_P(ScreenshotTest, PromptSelectionAndInputBox)
 {
-    for (const QString& language : {QStringLiteral("English"), QStringLiteral("中文")}) {
-        ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
-        model.start();
-        model.config().NCH = "3";
-        QFile prompt(file("prmt0001A.txt"));
-        ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
-        prompt.write("A01;x;y;请朗读：;今天天气很好。\nA02;x;y;Please read:;Turn on the radio.\n");
-        prompt.close();
-        PromptScript script;
-        RecordingInfo info{"0001", "0001A", "", "", "", "", {}, "", file("prmt0001A.txt")};
-        OnlineIdentity identity;
-        RecordingPrompts prompts;
-        FakeDriver driver;
-        FakeCapture capture;
-        FakeChecks checks;
-        CQuorvelDlg dlg({model, script, info, identity, prompts, driver, capture, checks, language,
-                         "0.1.0(0)"});
-        ASSERT_TRUE(dlg.initialise());
-        const QString tag = language == u"English" ? QStringLiteral("en") : QStringLiteral("zh");
-        dlg.show();
-        save(dlg, "main-full-" + tag);
-        dlg.controller().record();
-        save(dlg, "main-recording-" + tag);
-        dlg.controller().record();
-        dlg.applyViewMode(1);
-        save(dlg, "main-simplified-" + tag);
-        dlg.speakerWindow().resize(600, 400);
-        dlg.speakerWindow().setCue(true);
-        save(dlg.speakerWindow(), "speaker-" + tag);
-    }
-}
-
-TEST_F(ScreenshotTest, SettingsPages)
-{
-    QDir().mkpath(folder() + "/testSetting");
-    ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
-    model.start();
-    model.config().sampleRate = 48000;
-    model.config().ASIODriverName = "Quorvel Virtual Driver";
-    FakeDriver driver;
+    RecordConfig config;
+    config.scriptPath = folder() + "/corpus";
+    QDir().mkpath(config.scriptPath);
+    for (const char* name : {"prmt0001A.txt", "prmt0001B.txt", "prmt0002A.TXT"})
+        writePrompts(config.scriptPath + u'/' + QLatin1String(name));
     RecordingPrompts prompts;
-    SettingsForm form(model, driver, prompts);
-    for (const QString& language : {QStringLiteral("English"), QStringLiteral("中文")}) {
-        const QString tag = language == u"English" ? QStringLiteral("en") : QStringLiteral("zh");
-        CSettingDlg dlg(form, language);
-        dlg.show();
-        for (int page = 0; page < dlg.pages()->count(); ++page) {
-            dlg.pages()->setCurrentIndex(page);
-            save(dlg, QStringLiteral("settings-%1-%2").arg(page + 1).arg(tag));
-        }
-    }
+    PromptSelection selection(config, prompts, folder());
+    CPromptDlg dlg(selection, language());
+    shoot(dlg, "prompt");
+
+    CInputBox box(QStringLiteral("Input the password for unlock"), QStringLiteral("password"),
+                  true);
+    shoot(box, "inputbox");
 }
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndFontSizes, ScreenshotTest,
+                         ::testing::Combine(::testing::Values("English", "中文"),
+                                            ::testing::Values(100, 150)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)[0] == 'E' ? "English"
+                                                                                  : "Chinese") +
+                                    std::to_string(std::get<1>(info.param));
+                         });

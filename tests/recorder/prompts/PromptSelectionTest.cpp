@@ -93,3 +93,16 @@ TEST_F(PromptSelectionTest, DialogReturnsTheChosenFile)
     EXPECT_EQ(dlg.choice()->sessionId, "X");
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
+
+TEST_F(PromptSelectionTest, NamesMatchInAnyCase)
+{
+    for (const char* name : {"prmt0200C.TXT", "PRMT0300D.Txt", "prmt0400E.txt.bak"})
+        touch(config.scriptPath + '/' + name);
+    PromptSelection s(config, prompts, folder());
+    const QStringList listed = names(s);
+    EXPECT_TRUE(listed.contains("prmt0200C.TXT")) << listed.join(' ').toStdString();
+    EXPECT_TRUE(listed.contains("PRMT0300D.Txt")) << listed.join(' ').toStdString();
+    EXPECT_FALSE(listed.contains("prmt0400E.txt.bak"));
+    EXPECT_EQ(listed.size(), 5);
+    EXPECT_EQ(PromptSelection::choiceOf(config.scriptPath + "/PRMT0300D.Txt").sessionId, "0300D");
+}

@@ -385,3 +385,16 @@ TEST_F(SettingsTest, BrowseButtonsFillThePathFieldsUnlessCancelled)
               (QStringList{"Select the folder that contains scripts",
                            "Select the folder that recording results are stored", ""}));
 }
+
+TEST_F(SettingsTest, ExclusionBoxIsChineseOnlyAndKeepsItsValue)
+{
+    model.config().exclusionCheck = true;
+    for (auto [language, shown] : {std::pair{"English", false}, std::pair{"中文", true}}) {
+        SCOPED_TRACE(language);
+        CSettingDlg dlg(form, QString::fromUtf8(language));
+        auto* box = control<QCheckBox>(dlg, "CTpSystemSetting", "ctl1198");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(!box->isHidden(), shown);
+        EXPECT_TRUE(dlg.data().exclusionCheck);
+    }
+}
