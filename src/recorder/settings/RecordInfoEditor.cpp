@@ -117,6 +117,18 @@ void RecordInfoEditor::chooseSession(RecordInfoForm& form) const
     form.CEQ = session ? session->CEQ : std::array<QString, 8>{};
 }
 
+void RecordInfoEditor::describe(const SessionLists& lists, RecordingInfo& info)
+{
+    const auto speaker = lists.speaker(info.SCD);
+    info.SEX = speaker ? speaker->gender : QString();
+    info.AGE = speaker ? speaker->age : QString();
+    info.ageRange = speaker ? speaker->ageLower + u'-' + speaker->ageUpper : QString();
+    const auto session = lists.session(info.SES);
+    info.SCC = session ? session->SCC : QString();
+    info.CEQ = session ? session->CEQ : std::array<QString, 8>{};
+    info.comment.clear();
+}
+
 void RecordInfoEditor::toggleLock(RecordInfoForm& form, bool ticked)
 {
     form.locked = SampleRateLock::toggle(ticked, m_model.config().lockPassword, m_prompts);

@@ -8,6 +8,7 @@
 
 class ConfigModel;
 class IUserPrompts;
+class SessionLists;
 struct RecordingInfo;
 
 // The recording-information dialog's decisions: the opening values and choices, the speaker and
@@ -33,6 +34,11 @@ public:
     void browseLeadingReader(RecordInfoForm& form);
     // Stores the form and saves the configuration.
     void confirm(const RecordInfoForm& form);
+
+    // A session chosen without the dialog (a prompt file): the speaker's gender and ages, the
+    // session's SCC and CEQ values as choosing them in the dialog gives, empty where the lists
+    // have no record; the extra comment starts empty.
+    static void describe(const SessionLists& lists, RecordingInfo& info);
 
 private:
     void readLists(const QList<int>& supportedRates);
