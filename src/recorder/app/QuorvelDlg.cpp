@@ -449,8 +449,12 @@ void CQuorvelDlg::resetSessionView()
                 LabelValueList::read(folder + u'/' + QLatin1String(name), ConfigVariant::Recorder));
         }
     }
-    m_bitsBox->setCurrentText(config.SSB);
-    m_snbBox->setCurrentText(config.SNB);
+    // A configured value its list lacks is still shown, so that Update Setting keeps it.
+    for (auto [box, value] : {std::pair{m_bitsBox, config.SSB}, std::pair{m_snbBox, config.SNB}}) {
+        if (box->findText(value) < 0)
+            box->addItem(value);
+        box->setCurrentIndex(box->findText(value));
+    }
     m_sbfBox->setText(config.SBF);
     m_nchBox->setText(config.NCH);
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class ConfigModel;
 class IUserPrompts;
 class SessionLists;
@@ -32,8 +34,10 @@ public:
     // The Lock box was ticked or unticked.
     void toggleLock(RecordInfoForm& form, bool ticked);
     void browseLeadingReader(RecordInfoForm& form);
-    // Stores the form and saves the configuration.
-    void confirm(const RecordInfoForm& form);
+    // Stores the form and saves the configuration. A port that is not, as a whole, an integer
+    // from 1 to 65535 stores nothing: its control ("ctl1121") is returned after the standard
+    // validation message. The rate is taken only when the driver supports it.
+    std::optional<QString> confirm(const RecordInfoForm& form);
 
     // A session chosen without the dialog (a prompt file): the speaker's gender and ages, the
     // session's SCC and CEQ values as choosing them in the dialog gives, empty where the lists

@@ -335,6 +335,30 @@ TEST_F(QuorvelDlgTest, PromptSelectionDescribesTheChosenSpeaker)
     EXPECT_TRUE(info.ageRange.isEmpty());
 }
 
+TEST_F(QuorvelDlgTest, FormatValuesTheListsLackAreShownAndKept)
+{
+    QDir().mkpath(model.paths().configFolder());
+    ASSERT_TRUE(LineFile::write(model.paths().inConfig("SSB.txt"), {"16", "24"}));
+    ASSERT_TRUE(LineFile::write(model.paths().inConfig("SNB.txt"), {}));
+    model.config().SSB = "32";
+    model.config().SNB = "4, signed";
+    ASSERT_TRUE(dlg.initialise());
+    auto* bits = control<QComboBox>("ctl1144");
+    EXPECT_EQ(bits->currentText(), "32");
+    EXPECT_EQ(bits->findText("16"), 0);
+    EXPECT_EQ(control<QComboBox>("ctl1145")->currentText(), "4, signed");
+
+    dlg.updateSetting();
+    EXPECT_EQ(model.config().SSB, "32");
+    EXPECT_EQ(model.config().SNB, "4, signed");
+    dlg.controller().record();
+    dlg.controller().record();
+    const auto label = LineFile::read(folder() + "/VEHIC1ZH/BLOCK01/SES0123/V10123A01.ZHV");
+    ASSERT_TRUE(label);
+    EXPECT_EQ((*label)[15], "SNB: 4, signed");
+    EXPECT_EQ((*label)[17], "SSB: 32");
+}
+
 TEST_F(QuorvelDlgTest, ErrorClassChoiceReachesTheErrorList)
 {
     ASSERT_TRUE(dlg.initialise());
