@@ -42,11 +42,11 @@ void fill(CASIOBuffer& buffer, int type)
     }
 }
 
-void openFiles(CaptureState& state, const QTemporaryDir& dir)
+void openFiles(CaptureState& state, const QTemporaryDir& dir, FormatCode code)
 {
     for (int c = 0; c < 4; ++c) {
         WaveBase& w = state.channels[std::size_t(c)].writer;
-        w.setFormat(state.formatCode, kRate);
+        w.setFormat(code, kRate);
         w.open(dir.filePath(QStringLiteral("c%1.wav").arg(c)));
     }
 }
@@ -56,13 +56,11 @@ void writerProcess(benchmark::State& bench, int type, FormatCode code)
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/capture-bench-XXXXXX"));
     CASIOBufferQueue queue;
     CaptureState state;
-    state.formatCode = code;
-    state.drawWave = false;
     for (CaptureChannel& c : state.channels)
         c.enabled = true;
-    openFiles(state, dir);
+    openFiles(state, dir, code);
     CaptureWriter writer(queue, state);
-    writer.start({true, true, true, true});
+    writer.start({true, true, true, true}, code, false);
     writer.join(); // not recording: the thread ends at once; process() runs here
     CASIOBuffer buffer(kFrames);
     fill(buffer, type);
@@ -72,7 +70,7 @@ void writerProcess(benchmark::State& bench, int type, FormatCode code)
         writer.process(buffer);
         if (++halves == kHalvesPerFile) {
             bench.PauseTiming();
-            openFiles(state, dir);
+            openFiles(state, dir, code);
             halves = 0;
             bench.ResumeTiming();
         }

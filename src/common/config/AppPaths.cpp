@@ -34,7 +34,9 @@ void AppPaths::resolve(const QString& programFolder, ConfigVariant variant, bool
 
 bool AppPaths::setConfigFolder(const QString& path)
 {
-    m_configFolder = path;
     // Truncating write: no tail of an older, longer path may stay behind the new line.
-    return LineFile::write(appConfPath(), {path});
+    if (!LineFile::write(appConfPath(), {path}))
+        return false;
+    m_configFolder = path;
+    return true;
 }

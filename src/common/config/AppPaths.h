@@ -25,8 +25,8 @@ public:
     QString inConfig(const QString& name) const { return m_configFolder + u'/' + name; }
     QString inProgram(const QString& name) const { return m_programFolder + u'/' + name; }
 
-    // Makes path the configuration folder and rewrites appConf.conf; false when the file could not
-    // be written (the folder is changed in memory all the same).
+    // Makes path the configuration folder and rewrites appConf.conf; false, with nothing
+    // changed, when the file could not be written.
     bool setConfigFolder(const QString& path);
 
 private:

@@ -38,6 +38,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -113,6 +114,15 @@ QString CQuorvelDlg::tr2(const char* english, const char* chinese) const
 {
     return Bilingual::choose(m_s.languageName, QString::fromUtf8(english),
                              QString::fromUtf8(chinese));
+}
+
+bool CQuorvelDlg::refusedWhileRecording()
+{
+    if (!m_controller.isRecording())
+        return false;
+    m_s.prompts.message(QStringLiteral("Not available while recording.[录音中不可用]"), {},
+                        IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+    return true;
 }
 
 void CQuorvelDlg::buildControls()
@@ -433,8 +443,12 @@ void CQuorvelDlg::resetSessionView()
                 LabelValueList::read(folder + u'/' + QLatin1String(name), ConfigVariant::Recorder));
         }
     }
-    m_bitsBox->setCurrentText(config.SSB);
-    m_snbBox->setCurrentText(config.SNB);
+    // A configured value its list lacks is still shown, so that Update Setting keeps it.
+    for (auto [box, value] : {std::pair{m_bitsBox, config.SSB}, std::pair{m_snbBox, config.SNB}}) {
+        if (box->findText(value) < 0)
+            box->addItem(value);
+        box->setCurrentIndex(box->findText(value));
+    }
     m_sbfBox->setText(config.SBF);
     m_nchBox->setText(config.NCH);
 
@@ -658,6 +672,20 @@ void CQuorvelDlg::setNavigationEnabled(bool enabled)
     m_utteranceBox->setEnabled(enabled);
 }
 
+void CQuorvelDlg::setTakeCommandsEnabled(bool enabled)
+{
+    const int nch = NumberText::toInt(m_s.config.config().NCH);
+    for (int ch = 0; ch < 4; ++ch) {
+        m_channelBoxes[std::size_t(ch)]->setEnabled(enabled && ch < nch);
+        m_inputs[std::size_t(ch)]->setEnabled(enabled);
+    }
+    m_updateButton->setEnabled(enabled);
+    for (const char* command : {"cmd32771", "cmd32772", "cmd32775"}) {
+        if (auto* action = findChild<QAction*>(QLatin1String(command)))
+            action->setEnabled(enabled);
+    }
+}
+
 void CQuorvelDlg::prepareWaveforms(const std::array<bool, 4>& channels)
 {
     const RecordConfig& config = m_s.config.config();
@@ -753,15 +781,26 @@ void CQuorvelDlg::endPause()
 
 void CQuorvelDlg::channelToggled(int channel, bool on)
 {
+    if (refusedWhileRecording()) {
+        const QSignalBlocker blocker(m_channelBoxes[std::size_t(channel)]);
+        m_channelBoxes[std::size_t(channel)]->setChecked(!on);
+        return;
+    }
     m_s.driver.setChannelEnabled(channel, on);
     m_editors[std::size_t(channel)]->setEnabled(on);
 }
 
 void CQuorvelDlg::inputChosen(int channel, int input)
 {
-    if (m_fillingInputs || m_controller.isRecording() || input < 0 ||
-        m_s.driver.inputNames().isEmpty())
+    if (m_fillingInputs || input < 0 || m_s.driver.inputNames().isEmpty())
         return;
+    // The box keeps showing the input the channel records.
+    if (refusedWhileRecording()) {
+        m_fillingInputs = true;
+        m_inputs[std::size_t(channel)]->setCurrentIndex(m_s.driver.channelInput(channel));
+        m_fillingInputs = false;
+        return;
+    }
     for (int other = 0; other < 4; ++other) {
         if (other != channel && m_inputs[std::size_t(other)]->currentIndex() == input) {
             m_s.prompts.message(QStringLiteral("Channel %1 has the same input!").arg(other + 1), {},
@@ -799,6 +838,9 @@ void CQuorvelDlg::openSoundEditor(int channel)
 
 void CQuorvelDlg::updateSetting()
 {
+    // A new start-up would change the driver and the format under the take.
+    if (refusedWhileRecording())
+        return;
     RecordConfig& config = m_s.config.config();
     m_s.driver.startUp(m_s.driver.driverNames());
     matchDriverRate(QStringLiteral("[采样率错误]"));
@@ -862,7 +904,7 @@ void CQuorvelDlg::toggleLanguage()
 void CQuorvelDlg::editRecordingInfo()
 {
     // Confirming restarts the driver, which must not happen under a running take.
-    if (m_controller.isRecording())
+    if (refusedWhileRecording())
         return;
     // Without a web login the recorder is offline: no speaker ID is preset.
     RecordInfoEditor editor(m_s.config, m_s.info, m_s.prompts, m_s.driver.supportedRates());
@@ -877,6 +919,9 @@ void CQuorvelDlg::editRecordingInfo()
 
 void CQuorvelDlg::selectPrompt()
 {
+    // Another session's names must not reach the files of the running take.
+    if (refusedWhileRecording())
+        return;
     PromptSelection selection(m_s.config.config(), m_s.prompts, m_s.config.paths().programFolder(),
                               m_s.identity.speakerCode);
     CPromptDlg dialog(selection, m_s.languageName, this);
@@ -888,6 +933,8 @@ void CQuorvelDlg::selectPrompt()
     m_s.info.promptFile = choice.promptFile;
     m_s.info.SES = choice.sessionId;
     m_s.info.SCD = choice.speakerCode;
+    // The label describes this session's speaker, not the one recorded before.
+    RecordInfoEditor::describe(m_s.config.lists(), m_s.info);
     loadPromptFile();
     resetSessionView();
 }
@@ -895,7 +942,7 @@ void CQuorvelDlg::selectPrompt()
 void CQuorvelDlg::openSettings()
 {
     // The follow-up restarts the driver, which a running take must not see.
-    if (m_controller.isRecording())
+    if (refusedWhileRecording())
         return;
     SettingsForm form(m_s.config, m_s.driver, m_s.prompts);
     CSettingDlg dialog(form, m_s.languageName, this);
@@ -972,7 +1019,7 @@ void CQuorvelDlg::reject()
 
 void CQuorvelDlg::closeEvent(QCloseEvent* event)
 {
-    if (m_controller.isRecording()) {
+    if (refusedWhileRecording()) {
         event->ignore();
         return;
     }

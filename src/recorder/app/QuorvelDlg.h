@@ -102,6 +102,7 @@ public:
     Switches switches() const override;
     void setRecordButton(const QString& caption, bool enabled) override;
     void setNavigationEnabled(bool enabled) override;
+    void setTakeCommandsEnabled(bool enabled) override;
     void prepareWaveforms(const std::array<bool, 4>& channels) override;
     void setRecordingTick(bool running) override;
     void setSpeakerCue(bool on) override;
@@ -122,6 +123,8 @@ protected:
 
 private:
     QString tr2(const char* english, const char* chinese) const;
+    // True, after telling the operator, while a take records.
+    bool refusedWhileRecording();
     void buildControls();
     void buildMenu();
     // Lays the window out for a view without storing it; again whenever the font changes.

@@ -49,7 +49,6 @@ struct CaptureState
 
     std::atomic<int32_t> driverSampleType{0};
     std::atomic<bool> sampleTypeKnown{false};
-    bool drawWave = true;
     std::atomic<int64_t> sampleCounter{0}; // samples written this take, all channels
     int droppedBuffers = 0;                // halves the device lost during the last take
     // Set by the writer thread when a channel file cannot grow (a failed write, the size

@@ -41,18 +41,17 @@ bool CaptureTake::driverLoaded() const
 
 QString CaptureTake::formatRefusal() const
 {
-    if (std::lround(asioDriverInfo.sampleRate) != m_config.sampleRate) {
+    if (std::lround(asioDriverInfo.sampleRate) != m_sampleRate) {
         return PrintfText::format("Sample rate: %d is not supported by the driver! No supported "
                                   "rate is found!",
-                                  m_config.sampleRate) +
+                                  m_sampleRate) +
                QStringLiteral("[不支持的采样率]");
     }
     for (int c = 0; c < 4; ++c) {
         if (!m_channels[std::size_t(c)])
             continue;
         const int entry = m_state.inputs.entryOf(c);
-        if (!SampleConverter::writesFormat(asioDriverInfo.channelInfos[entry].type,
-                                           m_state.formatCode))
+        if (!SampleConverter::writesFormat(asioDriverInfo.channelInfos[entry].type, m_formatCode))
             return QStringLiteral("Wave format not supported.[语音文件格式不支持]");
     }
     return {};
@@ -61,7 +60,11 @@ QString CaptureTake::formatRefusal() const
 bool CaptureTake::prepare(const QString& sessionFolder, const QString& waveName, bool drawWave)
 {
     m_error.clear();
-    m_state.drawWave = drawWave;
+    // The take keeps what it starts with: the window may change the configuration and the
+    // state before it ends.
+    m_drawWave = drawWave;
+    m_formatCode = m_state.formatCode;
+    m_sampleRate = m_config.sampleRate;
     m_state.sampleTypeKnown = false;
     m_state.sampleCounter = 0;
     m_state.droppedBuffers = 0;
@@ -90,7 +93,7 @@ bool CaptureTake::prepare(const QString& sessionFolder, const QString& waveName,
         const QString folder = SessionPaths::channelFolder(sessionFolder, c);
         const QString path = folder + u'/' + waveName;
         WaveBase& writer = m_state.channels[std::size_t(c)].writer;
-        writer.setFormat(m_state.formatCode, m_config.sampleRate);
+        writer.setFormat(m_formatCode, m_sampleRate);
         if (!QDir().mkpath(folder))
             m_error = writeFailedText(path, QStringLiteral("cannot create the folder"));
         else if (!writer.open(path))
@@ -135,7 +138,7 @@ void CaptureTake::begin()
                         asioDriverInfo.bufferPreferredSize);
     m_state.recording = true;
     m_started.start();
-    m_writer.start(m_channels);
+    m_writer.start(m_channels, m_formatCode, m_drawWave);
     Start();
 }
 
@@ -185,7 +188,7 @@ bool CaptureTake::finish(const QString& publicAddress)
     std::vector<uint32_t> offsets;
     for (uint32_t ms : m_markers) {
         // A marker past the last sample has nothing to point at (and would not fit 32 bits).
-        const double offset = std::floor(double(ms) * double(m_config.sampleRate) / 1000.0);
+        const double offset = std::floor(double(ms) * double(m_sampleRate) / 1000.0);
         if (offset > double(frames))
             m_droppedMarkers.push_back(ms);
         else
@@ -233,7 +236,8 @@ QString CaptureTake::closeText(const QString& publicAddress) const
 {
     QString text = QStringLiteral("Public IP: ") + publicAddress;
     if (m_state.sampleTypeKnown)
-        text += QStringLiteral("\nFormat Info: ") + m_state.formatDescription();
+        text += QStringLiteral("\nFormat Info: ") +
+                SampleFormat::description(m_state.driverSampleType, true, m_formatCode);
     return text + QStringLiteral("\nDropped Buffers: %1").arg(m_state.droppedBuffers);
 }
 

@@ -89,6 +89,9 @@ private:
     CaptureCallback m_callback;
     CaptureWriter m_writer;
     std::array<bool, 4> m_channels{};
+    int m_formatCode = 0;
+    int m_sampleRate = 0;
+    bool m_drawWave = true;
     std::vector<uint32_t> m_markers;
     std::vector<uint32_t> m_droppedMarkers;
     QElapsedTimer m_started;

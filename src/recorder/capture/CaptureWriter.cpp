@@ -21,10 +21,12 @@ CaptureWriter::~CaptureWriter()
     join();
 }
 
-void CaptureWriter::start(const std::array<bool, 4>& channels)
+void CaptureWriter::start(const std::array<bool, 4>& channels, int formatCode, bool drawWave)
 {
     join();
     m_channels = channels;
+    m_formatCode = formatCode;
+    m_drawWave = drawWave;
     m_thread = std::thread([this] { run(); });
 }
 
@@ -63,12 +65,12 @@ void CaptureWriter::process(const CASIOBuffer& buffer)
             m_state.driverSampleType.store(slot.type, std::memory_order_relaxed);
             m_state.sampleTypeKnown.store(true, std::memory_order_relaxed);
         }
-        const auto block = SampleConverter::convert(slot.type, m_state.formatCode, slot.data.get(),
+        const auto block = SampleConverter::convert(slot.type, m_formatCode, slot.data.get(),
                                                     slot.validBytes, m_scratch);
         if (!block)
             continue;
         CaptureChannel& channel = m_state.channels[std::size_t(c)];
-        if (m_state.drawWave && channel.wave)
+        if (m_drawWave && channel.wave)
             channel.wave->appendSamples(block->wave, block->waveBytes);
         const int written = channel.writer.write(block->file, block->fileBytes);
         m_state.sampleCounter.fetch_add(written / block->width, std::memory_order_relaxed);

@@ -12,7 +12,8 @@ struct CaptureState;
 // The writer thread of one take: takes captured buffers from the queue, converts each channel to
 // the recording format, feeds the waveform displays and writes the channel files, until the take
 // has stopped recording and the queue is empty. start and join run on the GUI thread; process
-// runs on the writer thread (or the caller's, in benchmarks).
+// runs on the writer thread (or the caller's, in benchmarks). The thread reads only what start
+// copied, the queue, the atomics of the state and its channels' writers and displays.
 class CaptureWriter
 {
 public:
@@ -21,8 +22,9 @@ public:
     CaptureWriter(const CaptureWriter&) = delete;
     CaptureWriter& operator=(const CaptureWriter&) = delete;
 
-    // channels: the channels enabled when the take started.
-    void start(const std::array<bool, 4>& channels);
+    // What the take started with: its channels, its format code and whether the displays are fed;
+    // the GUI thread may change the state's copies meanwhile.
+    void start(const std::array<bool, 4>& channels, int formatCode, bool drawWave);
     // Waits until the thread has written its last buffer.
     void join();
 
@@ -34,6 +36,8 @@ private:
     CASIOBufferQueue& m_queue;
     CaptureState& m_state;
     std::array<bool, 4> m_channels{};
+    int m_formatCode = 0;
+    bool m_drawWave = true;
     std::vector<uint8_t> m_scratch;
     std::thread m_thread;
 };

@@ -23,6 +23,10 @@ public:
     virtual void setRecordButton(const QString& caption, bool enabled) = 0;
     // Previous, Next and the utterance list.
     virtual void setNavigationEnabled(bool enabled) = 0;
+    // The commands that must not run while a take records (another prompt file, the settings,
+    // the recording information, the format and channel controls, closing), off from the start
+    // of a take until its stop is complete.
+    virtual void setTakeCommandsEnabled(bool enabled) = 0;
     // Captions and scales of the four waveform views before a take.
     virtual void prepareWaveforms(const std::array<bool, 4>& channels) = 0;
     virtual void setRecordingTick(bool running) = 0;

@@ -72,61 +72,62 @@ void TakeController::record()
 {
     if (!m_recordEnabled)
         return;
-    m_utteranceId = m_s.script.currentId();
+    // A running take always stops, with the names and values it started with.
+    if (m_recording) {
+        m_switches = m_s.view.switches();
+        m_s.config.config().vadEnabled = m_switches.vad;
+        m_s.view.setRecordButton(kStopCaption, false);
+        stop();
+        return;
+    }
+    const QString utteranceId = m_s.script.currentId();
     const QString unavailable =
         QStringLiteral("Speaker/session is not available.[发音人或session无效]");
-    if (!m_recording) {
-        if (!m_s.capture.driverLoaded()) {
-            m_s.prompts.message(
-                QStringLiteral(
-                    "No compatible driver load or wrong settings.[未加载驱动或设置错误]"),
-                {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Error);
-            return;
-        }
-        if (m_s.info.SES.isEmpty()) {
-            m_s.prompts.message(unavailable, {}, IUserPrompts::Buttons::Ok,
-                                IUserPrompts::Icon::Error);
-            return;
-        }
+    if (!m_s.capture.driverLoaded()) {
+        m_s.prompts.message(
+            QStringLiteral("No compatible driver load or wrong settings.[未加载驱动或设置错误]"),
+            {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Error);
+        return;
     }
-    if (m_utteranceId.isEmpty() || m_s.info.SCD.isEmpty()) {
+    if (m_s.info.SES.isEmpty() || utteranceId.isEmpty() || m_s.info.SCD.isEmpty()) {
         m_s.prompts.message(unavailable, {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Error);
         return;
     }
 
     RecordConfig& config = m_s.config.config();
-    if (!m_recording) {
-        // Names from prompt files and lists decide where the take is written.
-        const QString refusal = TakeNames::refusal(config, m_s.config.paths().programFolder(),
-                                                   m_s.info.SES, m_utteranceId);
-        if (!refusal.isEmpty()) {
-            m_s.prompts.message(refusal, {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Error);
-            return;
-        }
-        m_names =
-            TakeNames::of(config, m_s.config.paths().programFolder(), m_s.info.SES, m_utteranceId);
+    // Names from prompt files and lists decide where the take is written.
+    const QString programFolder = m_s.config.paths().programFolder();
+    const QString refusal = TakeNames::refusal(config, programFolder, m_s.info.SES, utteranceId);
+    if (!refusal.isEmpty()) {
+        m_s.prompts.message(refusal, {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Error);
+        return;
     }
     if (!config.project_no.isEmpty() && !config.resultPath.isEmpty())
         QDir(config.resultPath).mkpath(config.project_no);
     m_switches = m_s.view.switches();
     config.vadEnabled = m_switches.vad;
-    m_s.view.setRecordButton(m_recording ? kStopCaption : kRecordCaption, false);
-
-    if (m_recording)
-        stop();
-    else
-        start();
+    m_take = {TakeNames::of(config, programFolder, m_s.info.SES, utteranceId),
+              utteranceId,
+              m_s.script.currentPrompt(),
+              m_s.script.currentContent(),
+              m_s.info,
+              config};
+    m_s.view.setRecordButton(kRecordCaption, false);
+    start();
 }
 
 void TakeController::start()
 {
     m_s.view.setRecordButton(kStopCaption, false);
     m_s.view.setNavigationEnabled(false);
+    m_s.view.setTakeCommandsEnabled(false);
     m_markers.clear();
-    if (!m_s.capture.prepare(m_names.sessionFolder, m_names.waveName, m_switches.drawWave)) {
+    if (!m_s.capture.prepare(m_take.names.sessionFolder, m_take.names.waveName,
+                             m_switches.drawWave)) {
         m_s.prompts.message(m_s.capture.errorText(), {}, IUserPrompts::Buttons::Ok,
                             IUserPrompts::Icon::Error);
         m_s.view.setNavigationEnabled(true);
+        m_s.view.setTakeCommandsEnabled(true);
         m_s.view.setRecordButton(kRecordCaption, true);
         return;
     }
@@ -160,7 +161,7 @@ void TakeController::stop()
 
     const bool written = m_s.capture.finish(m_s.identity.publicAddress);
     QString verdict;
-    bool accepted = checkChannels(m_utteranceId, verdict);
+    bool accepted = checkChannels(m_take.utteranceId, verdict);
     // A file that is not all on disk is no take, whatever its checks say.
     if (!written) {
         verdict += m_s.capture.errorText() + u'\n';
@@ -170,24 +171,24 @@ void TakeController::stop()
                             IUserPrompts::Icon::Warning);
     }
 
-    const RecordConfig& config = m_s.config.config();
-    const LabelFile::Take take{m_names.subPath, m_utteranceId, m_s.script.currentPrompt(),
-                               m_s.script.currentContent(), int(m_s.capture.samplesPerChannel())};
-    if (!LabelFile::write(m_names.sessionFolder, config, m_s.info, take)) {
-        verdict +=
-            fileFailedText("Label file write failed: %s[标注文件写入失败]",
-                           m_names.sessionFolder + u'/' +
-                               LabelFile::fileName(m_s.info.SES, m_utteranceId, config.lanCode));
+    const RecordConfig& config = m_take.config;
+    const RecordingInfo& info = m_take.info;
+    const QString& folder = m_take.names.sessionFolder;
+    const LabelFile::Take take{m_take.names.subPath, m_take.utteranceId, m_take.prompt,
+                               m_take.content, int(m_s.capture.samplesPerChannel())};
+    if (!LabelFile::write(folder, config, info, take)) {
+        verdict += fileFailedText(
+            "Label file write failed: %s[标注文件写入失败]",
+            folder + u'/' + LabelFile::fileName(info.SES, m_take.utteranceId, config.lanCode));
         accepted = false;
     }
-    if (!InfoFile::write(m_names.sessionFolder, m_s.identity, m_s.info, m_utteranceId)) {
+    if (!InfoFile::write(folder, m_s.identity, info, m_take.utteranceId)) {
         verdict += fileFailedText("Information file write failed: %s[信息文件写入失败]",
-                                  m_names.sessionFolder + u'/' +
-                                      InfoFile::fileName(m_s.info.SES, m_utteranceId));
+                                  folder + u'/' + InfoFile::fileName(info.SES, m_take.utteranceId));
         accepted = false;
     }
-    ErrorList::write(m_s.config.paths().programFolder(), m_names.subPath, m_s.info.SES,
-                     m_s.info.SCD, m_s.script);
+    ErrorList::write(m_s.config.paths().programFolder(), m_take.names.subPath, info.SES, info.SCD,
+                     m_s.script);
     m_s.view.refreshWaveforms();
 
     if (accepted) {
@@ -204,6 +205,7 @@ void TakeController::stop()
     }
     m_s.capture.takeProcessed();
     m_s.view.setNavigationEnabled(true);
+    m_s.view.setTakeCommandsEnabled(true);
     m_s.view.setRecordButton(kRecordCaption, false);
     m_s.view.showMembers();
     m_s.view.setRecordButton(kRecordCaption, true);
@@ -268,13 +270,13 @@ void TakeController::finishSession()
         return;
 
     const QString missing =
-        m_s.script.missingUtterances(m_names.sessionFolder + "/c0", m_s.info.SES);
+        m_s.script.missingUtterances(m_take.names.sessionFolder + "/c0", m_take.info.SES);
     if (!missing.isEmpty())
         m_s.prompts.message(QStringLiteral("句子录制结束,缺失文件编号：") + missing, kFinishing,
                             IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Question);
 
-    PromptFileKeeper keeper(m_s.prompts, m_s.info.promptFile, m_names.sessionFolder,
-                            m_s.config.config().recordFolder);
+    PromptFileKeeper keeper(m_s.prompts, m_take.info.promptFile, m_take.names.sessionFolder,
+                            m_take.config.recordFolder);
     const bool copied = keeper.copyToSession();
 
     if (m_s.view.speakerVisible())

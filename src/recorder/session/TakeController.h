@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ITakeView.h"
+#include "RecordConfig.h"
+#include "RecordingInfo.h"
 #include "TakeNames.h"
 
 #include <QString>
@@ -14,7 +16,6 @@ class ITakeCapture;
 class ITakeChecks;
 class PromptScript;
 struct OnlineIdentity;
-struct RecordingInfo;
 
 // The Record command: starts a take of the current utterance, and stops it again, completing and
 // checking every channel file, writing the label, information and error-list files, and moving
@@ -70,12 +71,23 @@ private:
     bool checkChannels(const QString& utteranceId, QString& verdict);
     void finishSession();
 
+    // What a take started with. Its stop writes the files from these copies, whatever the
+    // window changed meanwhile.
+    struct Take
+    {
+        TakeNames names;
+        QString utteranceId;
+        QString prompt;
+        QString content;
+        RecordingInfo info;
+        RecordConfig config;
+    };
+
     Services m_s;
     bool m_recordEnabled = false;
     bool m_recording = false;
     ITakeView::Switches m_switches;
-    TakeNames m_names;
-    QString m_utteranceId;
+    Take m_take;
     Clock m_clock;
     qint64 m_started = 0;
     std::vector<uint32_t> m_markers;

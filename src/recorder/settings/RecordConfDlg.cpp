@@ -161,7 +161,9 @@ QWidget* CRecordConfDlg::buildSpeakerPage(const QString& languageName)
 
     auto* format = new QGroupBox(page);
     auto* formatGrid = new QGridLayout(format);
+    // The driver's supported rates only: no other rate can be typed.
     m_rate = listBox(ctl(1143), lists.sampleRates, format);
+    m_rate->setEditable(false);
     m_lock = new QCheckBox(
         Bilingual::choose(languageName, QStringLiteral("Lock"), QStringLiteral("锁定")), format);
     m_lock->setObjectName(ctl(1189));
@@ -293,7 +295,9 @@ void CRecordConfDlg::setData(const RecordInfoForm& form)
     showValue(m_personCode, form.PersonCode);
     showValue(m_tel, form.tel);
     showValue(m_addr, form.addr);
-    showValue(m_rate, form.sampleRate);
+    // A configured rate the driver lacks is shown but not offered; the box then stays empty.
+    m_rate->setCurrentIndex(m_rate->findText(form.sampleRate));
+    m_rate->setPlaceholderText(form.sampleRate);
     showValue(m_ssb, form.SSB);
     showValue(m_snb, form.SNB);
     showValue(m_qnt, form.QNT);
@@ -342,7 +346,8 @@ RecordInfoForm CRecordConfDlg::data() const
     f.PersonCode = m_personCode->text();
     f.tel = m_tel->text();
     f.addr = m_addr->text();
-    f.sampleRate = m_rate->currentText();
+    if (m_rate->currentIndex() >= 0)
+        f.sampleRate = m_rate->currentText();
     f.SSB = m_ssb->currentText();
     f.SNB = m_snb->currentText();
     f.QNT = m_qnt->currentText();
@@ -369,6 +374,18 @@ RecordInfoForm CRecordConfDlg::data() const
 
 void CRecordConfDlg::accept()
 {
-    m_editor.confirm(data());
-    QDialog::accept();
+    const auto bad = m_editor.confirm(data());
+    if (!bad) {
+        QDialog::accept();
+        return;
+    }
+    auto* field = findChild<QLineEdit*>(*bad);
+    if (!field)
+        return;
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (m_pages->widget(i)->isAncestorOf(field))
+            m_pages->setCurrentIndex(i);
+    }
+    field->setFocus();
+    field->selectAll();
 }

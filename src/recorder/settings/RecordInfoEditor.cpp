@@ -117,6 +117,18 @@ void RecordInfoEditor::chooseSession(RecordInfoForm& form) const
     form.CEQ = session ? session->CEQ : std::array<QString, 8>{};
 }
 
+void RecordInfoEditor::describe(const SessionLists& lists, RecordingInfo& info)
+{
+    const auto speaker = lists.speaker(info.SCD);
+    info.SEX = speaker ? speaker->gender : QString();
+    info.AGE = speaker ? speaker->age : QString();
+    info.ageRange = speaker ? speaker->ageLower + u'-' + speaker->ageUpper : QString();
+    const auto session = lists.session(info.SES);
+    info.SCC = session ? session->SCC : QString();
+    info.CEQ = session ? session->CEQ : std::array<QString, 8>{};
+    info.comment.clear();
+}
+
 void RecordInfoEditor::toggleLock(RecordInfoForm& form, bool ticked)
 {
     form.locked = SampleRateLock::toggle(ticked, m_model.config().lockPassword, m_prompts);
@@ -131,8 +143,19 @@ void RecordInfoEditor::browseLeadingReader(RecordInfoForm& form)
         form.pronoucerPath = *folder;
 }
 
-void RecordInfoEditor::confirm(const RecordInfoForm& f)
+std::optional<QString> RecordInfoEditor::confirm(const RecordInfoForm& f)
 {
+    // A port is read whole: "notaport" is no port 0.
+    for (const auto& [text, control] :
+         {std::pair{f.logPort, "ctl1121"}, std::pair{f.usrPort, "ctl1128"}}) {
+        bool ok = false;
+        const int port = text.trimmed().toInt(&ok, 10);
+        if (!ok || port < 1 || port > 65535) {
+            m_prompts.message(QStringLiteral("Please enter an integer between 1 and 65535."), {},
+                              IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+            return QString::fromLatin1(control);
+        }
+    }
     RecordConfig& c = m_model.config();
     m_info.SCD = f.SCD;
     m_info.SES = f.SES;
@@ -155,11 +178,10 @@ void RecordInfoEditor::confirm(const RecordInfoForm& f)
     c.tel = f.tel;
 
     if (!SampleRateLock::isLocked(c.lockPassword)) {
-        // A rate box left empty (no driver loaded) or holding no number keeps the configured
-        // rate: a rate of 0 would make every later take fail.
-        const int rate = NumberText::toInt(f.sampleRate);
-        if (rate > 0)
-            c.sampleRate = rate;
+        // Only a rate the driver supports is taken; an empty box (no driver loaded, or a
+        // configured rate the driver lacks) keeps the configured rate.
+        if (m_lists.sampleRates.contains(f.sampleRate))
+            c.sampleRate = NumberText::toInt(f.sampleRate);
         c.SNB = f.SNB;
         c.SBF = f.SBF;
         c.SSB = f.SSB;
@@ -175,10 +197,11 @@ void RecordInfoEditor::confirm(const RecordInfoForm& f)
     c.DBN = f.DBN;
     c.project_no = f.project_no;
     c.logHost = f.logHost;
-    c.logPort = NumberText::toInt(f.logPort);
+    c.logPort = f.logPort.trimmed().toInt();
     c.usrHost = f.usrHost;
-    c.usrPort = NumberText::toInt(f.usrPort);
+    c.usrPort = f.usrPort.trimmed().toInt();
     c.pronoucerPath = f.pronoucerPath;
 
     m_model.save();
+    return std::nullopt;
 }

@@ -6,8 +6,11 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class ConfigModel;
 class IUserPrompts;
+class SessionLists;
 struct RecordingInfo;
 
 // The recording-information dialog's decisions: the opening values and choices, the speaker and
@@ -31,8 +34,15 @@ public:
     // The Lock box was ticked or unticked.
     void toggleLock(RecordInfoForm& form, bool ticked);
     void browseLeadingReader(RecordInfoForm& form);
-    // Stores the form and saves the configuration.
-    void confirm(const RecordInfoForm& form);
+    // Stores the form and saves the configuration. A port that is not, as a whole, an integer
+    // from 1 to 65535 stores nothing: its control ("ctl1121") is returned after the standard
+    // validation message. The rate is taken only when the driver supports it.
+    std::optional<QString> confirm(const RecordInfoForm& form);
+
+    // A session chosen without the dialog (a prompt file): the speaker's gender and ages, the
+    // session's SCC and CEQ values as choosing them in the dialog gives, empty where the lists
+    // have no record; the extra comment starts empty.
+    static void describe(const SessionLists& lists, RecordingInfo& info);
 
 private:
     void readLists(const QList<int>& supportedRates);

@@ -486,7 +486,15 @@ SettingsRecord CSettingDlg::data() const
 
 void CSettingDlg::accept()
 {
-    const auto bad = m_form.confirm(data());
+    // The numbers as typed first: the record holds only what a text reads as.
+    QList<SettingsForm::TypedNumber> typed;
+    for (const SettingsForm::Field& field : SettingsForm::numberFields()) {
+        if (QLineEdit* edit = lineEdit(field))
+            typed.append({field, edit->text()});
+    }
+    auto bad = m_form.checkTexts(typed);
+    if (!bad)
+        bad = m_form.confirm(data());
     if (!bad) {
         QDialog::accept();
         return;
@@ -495,8 +503,14 @@ void CSettingDlg::accept()
     if (!page)
         return;
     m_tabs->setCurrentWidget(page);
-    if (auto* edit = page->findChild<QLineEdit*>(bad->control)) {
+    if (QLineEdit* edit = lineEdit(*bad)) {
         edit->setFocus();
         edit->selectAll();
     }
+}
+
+QLineEdit* CSettingDlg::lineEdit(const SettingsForm::Field& field) const
+{
+    QWidget* page = m_tabs->findChild<QWidget*>(field.page);
+    return page ? page->findChild<QLineEdit*>(field.control) : nullptr;
 }

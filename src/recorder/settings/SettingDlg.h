@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SettingsForm.h"
 #include "SettingsRecord.h"
 
 #include <QDialog>
@@ -12,7 +13,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
-class SettingsForm;
 
 // The settings dialog: six pages (System Setting, Samplerate Info, Quality Check, FTP Info, Mic
 // Info, VAD Check) over a SettingsRecord. Every control has its id as objectName ("ctl1148") and
@@ -40,6 +40,8 @@ private:
     QWidget* buildMicPage();
     QWidget* buildVadPage();
     QString tr2(const char* english, const char* chinese) const;
+    // The text box of a field, looked up in its page (ids repeat across pages).
+    QLineEdit* lineEdit(const SettingsForm::Field& field) const;
     // Runs a command of the form on the shown values and shows its result.
     template <typename Command> void run(Command command);
 

@@ -11,24 +11,103 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
 
-// A value and the range its control accepts.
-template <typename T> struct Range
-{
-    const char* page;
-    int control;
-    T value;
-    T min;
-    T max;
-};
+constexpr double kNoBound = std::numeric_limits<double>::infinity();
 
 SettingsForm::Field fieldOf(const char* page, int control)
 {
     return {QString::fromLatin1(page), QStringLiteral("ctl%1").arg(control)};
+}
+
+// A number field of the pages, its range and its value in a record.
+struct NumberRule
+{
+    const char* page;
+    int control;
+    bool integer;
+    double min;
+    double max;
+    double value;
+
+    bool operator==(const SettingsForm::Field& field) const
+    {
+        return field.page == QLatin1String(page) &&
+               field.control == QStringLiteral("ctl%1").arg(control);
+    }
+    bool accepts(double v) const
+    {
+        return std::isfinite(v) && v >= min && v <= max && (!integer || v == std::trunc(v));
+    }
+    // The framework's standard validation message for this field.
+    QString message() const
+    {
+        if (integer)
+            return PrintfText::format("Please enter an integer between %d and %d.", int(min),
+                                      int(max));
+        if (std::isinf(min))
+            return QStringLiteral("Please enter a number.");
+        return PrintfText::format("Please enter a number between %.7g and %.7g.", min, max);
+    }
+};
+
+std::vector<NumberRule> numberRules(const SettingsRecord& r)
+{
+    const CQConfigNode& q = r.quality.values;
+    const auto whole = [](const char* page, int control, int value, int min, int max) {
+        return NumberRule{page, control, true, double(min), double(max), double(value)};
+    };
+    const auto real = [](const char* page, int control, float value, double min, double max) {
+        return NumberRule{page, control, false, min, max, double(value)};
+    };
+    std::vector<NumberRule> rules = {
+        whole("CTpSystemSetting", 1161, r.autoScrollInterval, 0, INT_MAX),
+        whole("CTpCheckQuality", 1190, q.headSilence, 0, RecordConfig::kMaxSilenceMs),
+        whole("CTpCheckQuality", 1191, q.minLength, 0, INT_MAX),
+        whole("CTpCheckQuality", 1192, q.tailSilence, 0, RecordConfig::kMaxSilenceMs),
+        whole("CTpCheckQuality", 1198, q.upperbound, 0, INT_MAX),
+        whole("CTpCheckQuality", 1200, q.lowerbound, 0, INT_MAX),
+        real("CTpCheckQuality", 1194, q.splib_winSize, 0.001f, 100.0f),
+        real("CTpCheckQuality", 1195, q.splib_clipThreshold, 0.0f, 100.0f),
+        real("CTpCheckQuality", 1196, q.splib_snrThreshold, -kNoBound, kNoBound),
+        real("CTpCheckQuality", 1201, q.upperThreshold, 0.0f, 100.0f),
+        real("CTpCheckQuality", 1202, q.lowerThreshold, 0.0f, 100.0f),
+        whole("CTpFtpInfo", 1120, r.ftpPort, 1, 65535),
+    };
+    for (int ch = 0; ch < 4; ++ch) {
+        const MicInfoNode& mic = r.mic[std::size_t(ch)];
+        rules.push_back(real("CTpMicInfo", 1037 + ch, mic.dBV, -1000.0f, 0.0f));
+        rules.push_back(real("CTpMicInfo", 1033 + ch, mic.gain, -1000.0f, 1000.0f));
+        rules.push_back(real("CTpMicInfo", 1041 + ch, mic.Vpp, 0.0f, 1000.0f));
+    }
+    rules.push_back(whole("CTpVadCheck", 1208, r.vadMinCount, 0, INT_MAX));
+    rules.push_back(whole("CTpVadCheck", 1212, r.vadMaxCount, 0, INT_MAX));
+    rules.push_back(real("CTpVadCheck", 1209, r.vadMinLength, -kNoBound, kNoBound));
+    rules.push_back(real("CTpVadCheck", 1211, r.vadMaxLength, -kNoBound, kNoBound));
+    rules.push_back(whole("CTpVadCheck", 1214, r.manualPauseLength, 0, INT_MAX));
+    return rules;
+}
+
+// The whole text as a number: optional white space around a decimal numeral, nothing else. A
+// real must also fit the 32-bit real it is stored in.
+std::optional<double> wholeNumber(const QString& text, bool integer)
+{
+    bool ok = false;
+    const QString trimmed = text.trimmed();
+    if (integer) {
+        const qlonglong value = trimmed.toLongLong(&ok, 10);
+        return ok ? std::optional<double>(double(value)) : std::nullopt;
+    }
+    const float value = float(trimmed.toDouble(&ok));
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return double(value);
 }
 
 } // namespace
@@ -119,7 +198,10 @@ std::optional<SettingsRecord> SettingsForm::changeConfigFolder(const SettingsRec
                                shownExists ? shown.configPath : m_model.paths().programFolder());
     if (!folder || folder->isEmpty())
         return std::nullopt;
-    m_model.setConfigFolder(*folder);
+    if (!m_model.setConfigFolder(*folder)) {
+        refuse(appConfText(m_model.paths().appConfPath()), {});
+        return std::nullopt;
+    }
     return load();
 }
 
@@ -175,46 +257,46 @@ SettingsRecord SettingsForm::deleteProfile(SettingsRecord record)
     return record;
 }
 
+QList<SettingsForm::Field> SettingsForm::numberFields()
+{
+    QList<Field> fields;
+    for (const NumberRule& rule : numberRules(SettingsRecord{}))
+        fields.append(fieldOf(rule.page, rule.control));
+    return fields;
+}
+
+QString SettingsForm::appConfText(const QString& path)
+{
+    return PrintfText::format("The configuration folder cannot be recorded in %s"
+                              "[无法保存配置文件夹路径]",
+                              qUtf8Printable(QDir::toNativeSeparators(path)));
+}
+
+std::optional<SettingsForm::Field> SettingsForm::refuse(const QString& message, Field field)
+{
+    m_prompts.message(message, {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+    return field;
+}
+
+std::optional<SettingsForm::Field> SettingsForm::checkTexts(const QList<TypedNumber>& typed)
+{
+    const std::vector<NumberRule> rules = numberRules(SettingsRecord{});
+    for (const TypedNumber& t : typed) {
+        const auto rule = std::find(rules.begin(), rules.end(), t.field);
+        if (rule == rules.end())
+            continue;
+        const auto value = wholeNumber(t.text, rule->integer);
+        if (!value || !rule->accepts(*value))
+            return refuse(rule->message(), t.field);
+    }
+    return std::nullopt;
+}
+
 std::optional<SettingsForm::Field> SettingsForm::checkRanges(const SettingsRecord& r)
 {
-    const CQConfigNode& q = r.quality.values;
-    const Range<int> ints[] = {
-        {"CTpSystemSetting", 1161, r.autoScrollInterval, 0, INT_MAX},
-        {"CTpCheckQuality", 1190, q.headSilence, 0, RecordConfig::kMaxSilenceMs},
-        {"CTpCheckQuality", 1191, q.minLength, 0, INT_MAX},
-        {"CTpCheckQuality", 1192, q.tailSilence, 0, RecordConfig::kMaxSilenceMs},
-        {"CTpCheckQuality", 1198, q.upperbound, 0, INT_MAX},
-        {"CTpCheckQuality", 1200, q.lowerbound, 0, INT_MAX},
-    };
-    for (const Range<int>& v : ints) {
-        if (v.value < v.min || v.value > v.max) {
-            m_prompts.message(
-                QStringLiteral("Please enter an integer between %1 and %2.").arg(v.min).arg(v.max),
-                {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
-            return fieldOf(v.page, v.control);
-        }
-    }
-
-    std::vector<Range<float>> reals = {
-        {"CTpCheckQuality", 1194, q.splib_winSize, 0.001f, 100.0f},
-        {"CTpCheckQuality", 1195, q.splib_clipThreshold, 0.0f, 100.0f},
-        {"CTpCheckQuality", 1201, q.upperThreshold, 0.0f, 100.0f},
-        {"CTpCheckQuality", 1202, q.lowerThreshold, 0.0f, 100.0f},
-    };
-    for (int ch = 0; ch < 4; ++ch) {
-        const MicInfoNode& mic = r.mic[std::size_t(ch)];
-        reals.push_back({"CTpMicInfo", 1037 + ch, mic.dBV, -1000.0f, 0.0f});
-        reals.push_back({"CTpMicInfo", 1033 + ch, mic.gain, -1000.0f, 1000.0f});
-        reals.push_back({"CTpMicInfo", 1041 + ch, mic.Vpp, 0.0f, 1000.0f});
-    }
-    for (const Range<float>& v : reals) {
-        // Written so that a value that is not a number fails too.
-        if (!(v.value >= v.min && v.value <= v.max)) {
-            m_prompts.message(PrintfText::format("Please enter a number between %.7g and %.7g.",
-                                                 double(v.min), double(v.max)),
-                              {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
-            return fieldOf(v.page, v.control);
-        }
+    for (const NumberRule& rule : numberRules(r)) {
+        if (!rule.accepts(rule.value))
+            return refuse(rule.message(), fieldOf(rule.page, rule.control));
     }
     return std::nullopt;
 }
@@ -226,13 +308,18 @@ std::optional<SettingsForm::Field> SettingsForm::confirm(const SettingsRecord& r
 
     // A typed folder is switched to first, so that what the pages do not show comes from there.
     // An emptied field names no folder; a folder that does not exist yet is made, so that the
-    // save below does not silently lose the settings.
+    // save below does not silently lose the settings. One that cannot be made or recorded
+    // changes nothing.
     const bool newFolder =
         !r.configPath.trimmed().isEmpty() && r.configPath != m_model.paths().configFolder();
-    if (newFolder) {
-        QDir().mkpath(r.configPath);
-        m_model.setConfigFolder(r.configPath);
-    }
+    const Field configField = fieldOf("CTpSystemSetting", 1151);
+    if (newFolder && !QDir().mkpath(r.configPath))
+        return refuse(PrintfText::format("The configuration folder cannot be created: "
+                                         "%s[无法创建配置文件夹]",
+                                         qUtf8Printable(QDir::toNativeSeparators(r.configPath))),
+                      configField);
+    if (newFolder && !m_model.setConfigFolder(r.configPath))
+        return refuse(appConfText(m_model.paths().appConfPath()), configField);
     RecordConfig& c = m_model.config();
     if (newFolder) {
         c.scriptPath = r.scriptPath;

@@ -2,6 +2,7 @@
 
 #include "SettingsRecord.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -25,7 +26,17 @@ public:
         QString control;
     };
 
+    // A number field's text as the operator typed it.
+    struct TypedNumber
+    {
+        Field field;
+        QString text;
+    };
+
     SettingsForm(ConfigModel& model, IDriverControl& driver, IUserPrompts& prompts);
+
+    // The fields that hold numbers, in the order they are checked.
+    static QList<Field> numberFields();
 
     // The pages' values and choices as the configuration holds them now.
     SettingsRecord load() const;
@@ -47,15 +58,22 @@ public:
     SettingsRecord saveProfile(SettingsRecord record);
     SettingsRecord deleteProfile(SettingsRecord record);
 
-    // The first value out of range, after showing the standard range message; nothing when all
-    // values are in range.
+    // The first typed number that is not, as a whole, a finite number in its field's range,
+    // after showing the standard validation message; nothing when all are. A field's text is
+    // read before the page turns it into a number, so that "12abc" is not taken for 12.
+    std::optional<Field> checkTexts(const QList<TypedNumber>& typed);
+    // The first value out of range (or not a finite number), after showing the standard
+    // validation message; nothing when all values are in range.
     std::optional<Field> checkRanges(const SettingsRecord& record);
     // OK: stores the pages into the configuration (a typed configuration folder is switched to
-    // first) and saves it. A value out of range stores nothing and is returned.
+    // first) and saves it. A value out of range, or a typed configuration folder that cannot be
+    // made or recorded in appConf.conf, stores nothing and is returned after a message.
     std::optional<Field> confirm(const SettingsRecord& record);
 
 private:
     ProfileCommands profileCommands();
+    std::optional<Field> refuse(const QString& message, Field field);
+    static QString appConfText(const QString& path);
 
     ConfigModel& m_model;
     IDriverControl& m_driver;

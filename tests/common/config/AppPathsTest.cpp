@@ -61,3 +61,11 @@ TEST_F(AppPathsTest, SettingAShorterFolderLeavesNoTailOfTheLongerOne)
     EXPECT_EQ(f.readAll(), LineFile::encode({"/b"}));
     EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), "/b");
 }
+
+TEST_F(AppPathsTest, FolderThatCannotBeRecordedIsNotTaken)
+{
+    AppPaths paths = resolved(ConfigVariant::Recorder);
+    ASSERT_TRUE(QDir().mkpath(file("appConf.conf"))); // a folder where the file should go
+    EXPECT_FALSE(paths.setConfigFolder("/elsewhere"));
+    EXPECT_EQ(paths.configFolder(), folder() + "/testSetting");
+}

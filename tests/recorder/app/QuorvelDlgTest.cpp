@@ -284,6 +284,83 @@ TEST_F(QuorvelDlgTest, PromptSelectionStartsTheSessionOrSaysItWasCancelled)
     EXPECT_EQ(control<QLineEdit>("ctl1180")->text(), "0042B");
 }
 
+TEST_F(QuorvelDlgTest, PromptSelectionDescribesTheChosenSpeaker)
+{
+    // The speaker recorded before: none of this may reach the next session's labels.
+    info = RecordingInfo{"S01", "0123", "M", "60", "55-65", "OLD", {}, "about S01", ""};
+    info.CEQ.fill("old");
+    QDir().mkpath(model.paths().configFolder());
+    ASSERT_TRUE(
+        LineFile::write(model.paths().configFolder() + "/speaker_dist.txt", {"0042;F;20;30;25"}));
+    ASSERT_TRUE(LineFile::write(model.paths().configFolder() + "/session_dist.txt",
+                                {"0042;0042B;SC7;b;a;h;f;c;e;d;g;batch"}));
+    model.load();
+    model.config().NCH = "2";
+    for (const char* name : {"prmt0042B.txt", "prmt0077C.txt"})
+        QFile::copy(file("prmt0123.txt"), model.config().scriptPath + '/' + name);
+    ASSERT_TRUE(dlg.initialise());
+    const auto choose = [&](int row) {
+        QTimer::singleShot(0, [row] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* files = dialog->findChild<QListWidget*>("ctl1220");
+            files->sortItems();
+            files->setCurrentRow(row);
+            dialog->accept();
+        });
+        dlg.selectPrompt();
+    };
+    const auto label = [&](const QString& session) {
+        dlg.controller().record();
+        dlg.controller().record();
+        return *LineFile::read(folder() + "/VEHIC1ZH/BLOCK" + session.left(2) + "/SES" + session +
+                               "/V1" + session + "A01.ZHV");
+    };
+
+    choose(0);
+    EXPECT_EQ(info.SEX, "F");
+    EXPECT_EQ(info.ageRange, "20-30");
+    QStringList lines = label("0042B");
+    EXPECT_EQ(lines[21], "SCD: 0042");
+    EXPECT_EQ(lines[22], "SEX: F");
+    EXPECT_EQ(lines[23], "AGE: 25");
+    EXPECT_EQ(lines[26], "CEQ: a,b,c,d,e,f,g,h");
+    EXPECT_EQ(lines[36], "SCC: SC7");
+    EXPECT_FALSE(lines.last().startsWith("CMT: "));
+
+    choose(1); // no records for this speaker and session
+    lines = label("0077C");
+    EXPECT_EQ(lines[22], "SEX: ");
+    EXPECT_EQ(lines[23], "AGE: ");
+    EXPECT_EQ(lines[26], "CEQ: ,,,,,,,");
+    EXPECT_EQ(lines[36], "SCC: ");
+    EXPECT_TRUE(info.ageRange.isEmpty());
+}
+
+TEST_F(QuorvelDlgTest, FormatValuesTheListsLackAreShownAndKept)
+{
+    QDir().mkpath(model.paths().configFolder());
+    ASSERT_TRUE(LineFile::write(model.paths().inConfig("SSB.txt"), {"16", "24"}));
+    ASSERT_TRUE(LineFile::write(model.paths().inConfig("SNB.txt"), {}));
+    model.config().SSB = "32";
+    model.config().SNB = "4, signed";
+    ASSERT_TRUE(dlg.initialise());
+    auto* bits = control<QComboBox>("ctl1144");
+    EXPECT_EQ(bits->currentText(), "32");
+    EXPECT_EQ(bits->findText("16"), 0);
+    EXPECT_EQ(control<QComboBox>("ctl1145")->currentText(), "4, signed");
+
+    dlg.updateSetting();
+    EXPECT_EQ(model.config().SSB, "32");
+    EXPECT_EQ(model.config().SNB, "4, signed");
+    dlg.controller().record();
+    dlg.controller().record();
+    const auto label = LineFile::read(folder() + "/VEHIC1ZH/BLOCK01/SES0123/V10123A01.ZHV");
+    ASSERT_TRUE(label);
+    EXPECT_EQ((*label)[15], "SNB: 4, signed");
+    EXPECT_EQ((*label)[17], "SSB: 32");
+}
+
 TEST_F(QuorvelDlgTest, ErrorClassChoiceReachesTheErrorList)
 {
     ASSERT_TRUE(dlg.initialise());

@@ -10,9 +10,17 @@
 #include "TestHome.h"
 #include "Wavemonitor.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 // A whole session through the real capture, the virtual driver and the real checks: three
 // utterances recorded with Space, the second one first stopped too early, rejected and redone.
@@ -113,4 +121,86 @@ TEST_F(RecorderEndToEndTest, RecordsAWholeSession)
     EXPECT_TRUE(QFile::exists(folder() + "/record/prmt0001A.txt"));
     EXPECT_FALSE(QFile::exists(folder() + "/corpus/prmt0001A.txt"));
     EXPECT_GT(dlg.waveform(0)->peaks().size(), 1000);
+}
+
+TEST_F(RecorderEndToEndTest, CommandsThatWouldChangeTheTakeWaitForItsEnd)
+{
+    ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
+    model.start();
+    PromptScript script;
+    RecordingInfo info{"0001", "0001A", "", "", "", "", {}, "", folder() + "/corpus/prmt0001A.txt"};
+    OnlineIdentity identity;
+    RecordingPrompts prompts;
+    CaptureService capture(model.config(), prompts);
+    QualityService checks(model.config());
+    CQuorvelDlg dlg(
+        {model, script, info, identity, prompts, capture, capture, checks, "English", "0.1.0(0)"});
+    capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});
+    ASSERT_TRUE(dlg.initialise());
+    dlg.show();
+    QWidget* content = dlg.findChild<QWidget*>("ctl1047");
+    auto* input = dlg.findChild<QComboBox*>("ctl1029");
+    auto* channel = dlg.findChild<QCheckBox*>("ctl1002");
+    auto* update = dlg.findChild<QPushButton*>("ctl1252");
+    const int recordedInput = input->currentIndex();
+    const auto commands = [&] {
+        QList<QWidget*> widgets{input, channel, update};
+        QList<bool> enabled;
+        for (QWidget* w : widgets)
+            enabled.append(w->isEnabled());
+        for (const char* id : {"cmd32771", "cmd32772", "cmd32775"})
+            enabled.append(dlg.findChild<QAction*>(id)->isEnabled());
+        return enabled;
+    };
+    ASSERT_EQ(commands(), QList<bool>(6, true));
+
+    press(content);
+    ASSERT_TRUE(dlg.controller().isRecording());
+    EXPECT_EQ(commands(), QList<bool>(6, false));
+    const QString refused = "Not available while recording.[录音中不可用]";
+    struct Command
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Command refusedCommands[] = {
+        {"Prompt!", [&] { dlg.selectPrompt(); }},
+        {"Update Setting", [&] { dlg.updateSetting(); }},
+        {"Setting", [&] { dlg.openSettings(); }},
+        {"Script", [&] { dlg.editRecordingInfo(); }},
+        {"close", [&] { dlg.close(); }},
+        {"input", [&] { input->setCurrentIndex(recordedInput + 2); }},
+        {"channel box", [&] { channel->setChecked(false); }},
+    };
+    for (const Command& c : refusedCommands) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        // A dialog the command should not have opened is closed again.
+        QTimer::singleShot(50, [] {
+            if (auto* opened = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                opened->reject();
+        });
+        c.run();
+        EXPECT_EQ(prompts.texts(), QStringList{refused});
+        EXPECT_TRUE(dlg.controller().isRecording());
+    }
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(capture.driverLoaded());
+    EXPECT_EQ(input->currentIndex(), recordedInput);
+    EXPECT_EQ(capture.channelInput(0), recordedInput);
+    EXPECT_TRUE(channel->isChecked());
+    EXPECT_EQ(info.SES, "0001A");
+
+    prompts.clear();
+    QTest::qWait(2600);
+    press(content);
+    ASSERT_FALSE(dlg.controller().isRecording());
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ(script.currentId(), "A02");
+    EXPECT_EQ(commands(), QList<bool>(6, true));
+    for (const char* ch : {"/c0/", "/c1/"})
+        EXPECT_GT(QFile(session() + ch + "V10001AA01.wav").size(), 44 + 2 * 16000 * 2) << ch;
+    const auto label = LineFile::read(session() + "/V10001AA01.ZHV");
+    ASSERT_TRUE(label);
+    EXPECT_EQ((*label)[21], "SCD: 0001");
 }

@@ -169,6 +169,28 @@ TEST_F(CaptureTakeTest, ConvertsOnTheWriterThread)
     }
 }
 
+TEST_F(CaptureTakeTest, KeepsTheFormatItStartedWithWhenTheWindowChangesIt)
+{
+    FakeAsio::Driver d;
+    d.type = ASIOSTInt32LSB;
+    startDriver(d, "24", "3, signed");
+    CaptureTake take(state, queue, config);
+    take.prepare(session(), "V10123A0001.wav", true);
+    FakeAsio::setStartScript(400, 0);
+    take.begin();
+    // What a new start-up with other settings would leave while the writer thread converts.
+    state.formatCode = F_PCMSINT16L;
+    config.sampleRate = 48000;
+    FakeAsio::waitDelivered();
+    take.end();
+    take.finish("10.0.0.1");
+    const QByteArray bytes = TestWave::read(wav(0));
+    EXPECT_EQ(TestWave::le32At(bytes, 24), 16000u);
+    EXPECT_EQ(TestWave::le32At(bytes, 40), uint32_t(400 * 64 * 3));
+    EXPECT_EQ(bytes.size(), 44 + 400 * 64 * 3);
+    EXPECT_TRUE(TestWave::read(wav(0) + ".log").contains("ASIOSTInt32LSB->F_PCMSINT24L"));
+}
+
 TEST_F(CaptureTakeTest, RefusesTakesWhoseHeaderWouldNotDescribeTheData)
 {
     // Types that would reach the file unconverted, and a driver left at another rate than the

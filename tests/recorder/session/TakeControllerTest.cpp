@@ -28,6 +28,7 @@ public:
         events << caption + (enabled ? "+" : "-");
     }
     void setNavigationEnabled(bool enabled) override { events << (enabled ? "nav+" : "nav-"); }
+    void setTakeCommandsEnabled(bool enabled) override { events << (enabled ? "cmd+" : "cmd-"); }
     void prepareWaveforms(const std::array<bool, 4>&) override { events << "waves"; }
     void setRecordingTick(bool running) override { events << (running ? "tick+" : "tick-"); }
     void setSpeakerCue(bool) override {}
@@ -117,6 +118,43 @@ TEST_F(TakeControllerTest, AcceptedTakeWritesItsFilesAndMovesOn)
     EXPECT_EQ(label[8], "END: 48000");
     EXPECT_TRUE(QFile::exists(session() + "/Web_0123_A01.info"));
     EXPECT_TRUE(QFile::exists(folder() + "/VEHIC1ZH/BLOCK01/SES0123/errorList.txt"));
+}
+
+TEST_F(TakeControllerTest, StopWritesWhatTheTakeStartedWith)
+{
+    info.SEX = "F";
+    model.config().NCH = "2";
+    model.config().sampleRate = 16000;
+    controller.record();
+    ASSERT_TRUE(controller.isRecording());
+    EXPECT_TRUE(view.events.contains("cmd-"));
+    EXPECT_FALSE(view.events.contains("cmd+"));
+    // Everything the window could change under a running take.
+    info = RecordingInfo{};
+    info.SES = "0999";
+    info.promptFile = file("prmt0999.txt");
+    model.config().lanCode = "EN";
+    model.config().NCH = "1";
+    model.config().sampleRate = 8000;
+    controller.record();
+    EXPECT_FALSE(controller.isRecording());
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+    EXPECT_GT(view.events.lastIndexOf("cmd+"), view.events.indexOf("tick-"));
+
+    const auto label = LineFile::read(session() + "/V10123A01.ZHV");
+    ASSERT_TRUE(label);
+    EXPECT_EQ((*label)[2], "SES: 0123");
+    EXPECT_EQ((*label)[14], "SAM: 16000");
+    EXPECT_EQ((*label)[19], "NCH: 2");
+    EXPECT_EQ((*label)[21], "SCD: S01");
+    EXPECT_EQ((*label)[22], "SEX: F");
+    const auto infoFile = LineFile::read(session() + "/Web_0123_A01.info");
+    ASSERT_TRUE(infoFile);
+    EXPECT_EQ((*infoFile)[3], "LocalSpeakerId: S01");
+    EXPECT_EQ((*infoFile)[5], "PromptFileName: prmt0123.txt");
+    EXPECT_TRUE(QFile::exists(session() + "/errorList.txt"));
+    EXPECT_FALSE(QDir(folder() + "/VEHIC1EN").exists());
+    EXPECT_FALSE(QDir(folder() + "/VEHIC1ZH/BLOCK09").exists());
 }
 
 TEST_F(TakeControllerTest, RejectionsCollectEveryReason)
@@ -246,7 +284,8 @@ TEST_F(TakeControllerTest, TakesThatCannotBeWrittenAreRefusedOrRejected)
     EXPECT_FALSE(controller.isRecording());
     EXPECT_EQ(capture.takes, 0);
     EXPECT_EQ(prompts.texts(), QStringList{capture.refusal});
-    EXPECT_EQ(view.events.mid(view.events.size() - 2), (QStringList{"nav+", "Record(&R)+"}));
+    EXPECT_EQ(view.events.mid(view.events.size() - 3),
+              (QStringList{"nav+", "cmd+", "Record(&R)+"}));
     capture.refusal.clear();
 
     // A write fails while recording: the tick ends the take, which is rejected whatever its

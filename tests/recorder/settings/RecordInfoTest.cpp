@@ -265,3 +265,62 @@ TEST_F(RecordInfoTest, ConfirmStoresAndSaves)
     EXPECT_EQ(LineFile::read(conf() + "/online.txt")->value(0), "P77");
     EXPECT_EQ(LineFile::read(conf() + "/leading_reader.txt")->value(0), folder() + "/reader");
 }
+
+TEST_F(RecordInfoTest, OnlySupportedRatesAndWholePortsAreTaken)
+{
+    model.config().sampleRate = 16000;
+    RecordInfoEditor editor(model, info, prompts, rates);
+    CRecordConfDlg dlg(editor, "English");
+    dlg.show();
+    auto* rate = control<QComboBox>(dlg, "ctl1143");
+    EXPECT_FALSE(rate->isEditable());
+    EXPECT_EQ(items(rate), (QStringList{"16000", "48000"}));
+
+    // A rate the driver does not offer never reaches the configuration.
+    RecordInfoForm form = editor.opening();
+    form.sampleRate = "12345";
+    EXPECT_FALSE(editor.confirm(form));
+    EXPECT_EQ(model.config().sampleRate, 16000);
+    form.sampleRate = "48000";
+    EXPECT_FALSE(editor.confirm(form));
+    EXPECT_EQ(model.config().sampleRate, 48000);
+
+    struct Case
+    {
+        const char* control;
+        const char* text;
+    };
+    for (const Case c : {Case{"ctl1121", "notaport"}, Case{"ctl1128", "80abc"},
+                         Case{"ctl1121", "0"}, Case{"ctl1128", "65536"}}) {
+        SCOPED_TRACE(std::string(c.control) + " " + c.text);
+        prompts.clear();
+        auto* port = control<QLineEdit>(dlg, c.control);
+        const QString before = port->text();
+        port->setText(c.text);
+        control<QLineEdit>(dlg, "ctl1116")->setText("P9");
+        dlg.accept();
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(prompts.texts(), QStringList{"Please enter an integer between 1 and 65535."});
+        EXPECT_EQ(dlg.focusWidget(), port);
+        EXPECT_NE(model.config().project_no, "P9");
+        port->setText(before);
+    }
+    control<QLineEdit>(dlg, "ctl1121")->setText(" 8080 ");
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(model.config().logPort, 8080);
+}
+
+TEST_F(RecordInfoTest, ConfiguredRateTheDriverLacksIsShownAndKept)
+{
+    model.config().sampleRate = 44100;
+    RecordInfoEditor editor(model, info, prompts, rates);
+    CRecordConfDlg dlg(editor, "English");
+    auto* rate = control<QComboBox>(dlg, "ctl1143");
+    EXPECT_EQ(rate->currentIndex(), -1);
+    EXPECT_EQ(rate->placeholderText(), "44100");
+    control<QComboBox>(dlg, "ctl1107")->setEditText("S02"); // refills the dialog
+    EXPECT_EQ(rate->placeholderText(), "44100");
+    dlg.accept();
+    EXPECT_EQ(model.config().sampleRate, 44100);
+}

@@ -269,6 +269,93 @@ TEST_F(SettingsTest, OutOfRangeValuesAreRefusedAndKeepTheDialogOpen)
     }
 }
 
+TEST_F(SettingsTest, TypedNumbersAreReadWholeOrRefused)
+{
+    struct Case
+    {
+        const char* page;
+        const char* control;
+        const char* text;
+        const char* message;
+    };
+    const Case refused[] = {
+        {"CTpCheckQuality", "ctl1190", "abc", "Please enter an integer between 0 and 10000."},
+        {"CTpCheckQuality", "ctl1191", "12abc",
+         "Please enter an integer between 0 and 2147483647."},
+        {"CTpCheckQuality", "ctl1200", "", "Please enter an integer between 0 and 2147483647."},
+        {"CTpCheckQuality", "ctl1191", "1.5", "Please enter an integer between 0 and 2147483647."},
+        {"CTpSystemSetting", "ctl1161", "99999999999",
+         "Please enter an integer between 0 and 2147483647."},
+        {"CTpCheckQuality", "ctl1196", "nan", "Please enter a number."},
+        {"CTpCheckQuality", "ctl1196", "-inf", "Please enter a number."},
+        {"CTpCheckQuality", "ctl1195", "5%", "Please enter a number between 0 and 100."},
+        {"CTpCheckQuality", "ctl1194", "0x10", "Please enter a number between 0.001 and 100."},
+        {"CTpFtpInfo", "ctl1120", "notaport", "Please enter an integer between 1 and 65535."},
+        {"CTpFtpInfo", "ctl1120", "70000", "Please enter an integer between 1 and 65535."},
+        {"CTpMicInfo", "ctl1043", "1e39", "Please enter a number between 0 and 1000."},
+        {"CTpVadCheck", "ctl1209", "1e39", "Please enter a number."},
+        {"CTpVadCheck", "ctl1212", "-1", "Please enter an integer between 0 and 2147483647."},
+        {"CTpVadCheck", "ctl1214", "-500", "Please enter an integer between 0 and 2147483647."},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::string(c.control) + " " + c.text);
+        prompts.clear();
+        CSettingDlg dlg(form, "English");
+        dlg.show();
+        QLineEdit* field = edit(dlg, c.page, c.control);
+        ASSERT_TRUE(field);
+        field->setText(c.text);
+        dlg.accept();
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(prompts.texts(), QStringList{c.message});
+        EXPECT_EQ(dlg.pages()->currentWidget()->objectName(), c.page);
+        EXPECT_EQ(dlg.focusWidget(), field);
+        EXPECT_FALSE(QFile::exists(model.paths().inConfig("conf.txt")));
+    }
+
+    // Whole numbers with white space around them, and in any notation C reads, are taken.
+    prompts.clear();
+    CSettingDlg dlg(form, "English");
+    edit(dlg, "CTpCheckQuality", "ctl1190")->setText(" 250 ");
+    edit(dlg, "CTpCheckQuality", "ctl1195")->setText("1.5e1");
+    edit(dlg, "CTpCheckQuality", "ctl1196")->setText("-3.5");
+    edit(dlg, "CTpCheckQuality", "ctl1194")->setText("0.001");
+    edit(dlg, "CTpFtpInfo", "ctl1120")->setText("2121");
+    edit(dlg, "CTpVadCheck", "ctl1214")->setText("+900");
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+    const RecordConfig& c = model.config();
+    EXPECT_EQ(c.headSilence, 250);
+    EXPECT_FLOAT_EQ(c.splib_clipThreshold, 15.0f);
+    EXPECT_FLOAT_EQ(c.splib_snrThreshold, -3.5f);
+    EXPECT_FLOAT_EQ(c.splib_winSize, 0.001f);
+    EXPECT_EQ(c.ftpPort, 2121);
+    EXPECT_EQ(c.manualPauseLength, 900);
+}
+
+TEST_F(SettingsTest, ConfigFolderThatCannotBeMadeChangesNothing)
+{
+    QFile blocker(folder() + "/afile");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString before = model.paths().configFolder();
+    CSettingDlg dlg(form, "English");
+    dlg.show();
+    QLineEdit* path = edit(dlg, "CTpSystemSetting", "ctl1151");
+    path->setText(folder() + "/afile/setting");
+    edit(dlg, "CTpSystemSetting", "ctl1159")->setText("NewCar");
+    dlg.accept();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(prompts.texts(), QStringList{"The configuration folder cannot be created: " +
+                                           folder() + "/afile/setting[无法创建配置文件夹]"});
+    EXPECT_EQ(dlg.focusWidget(), path);
+    EXPECT_EQ(model.paths().configFolder(), before);
+    EXPECT_NE(model.config().carName, "NewCar");
+    EXPECT_FALSE(QFile::exists(folder() + "/appConf.conf"));
+    EXPECT_FALSE(QFile::exists(model.paths().inConfig("conf.txt")));
+}
+
 TEST_F(SettingsTest, CheckAllSetsAndClearsTheNineBoxes)
 {
     CSettingDlg dlg(form, "English");
