@@ -1,6 +1,7 @@
 #include "ConfigDump.h"
 #include "QualityCheck.h"
 #include "RepairCommand.h"
+#include "ZipCommand.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,6 +41,12 @@ const Command kCommands[] = {
     {{"repair"},
      "repair [--home DIR]                  recover the takes a killed recorder left unfinished",
      RepairCommand::run},
+    {{"zip", "pack"},
+     "zip pack FOLDER                      pack a session folder into FOLDER.zip beside it",
+     ZipCommand::pack},
+    {{"zip", "unpack"},
+     "zip unpack ARCHIVE FOLDER            extract every entry of an archive below FOLDER",
+     ZipCommand::unpack},
 };
 
 int usage()
