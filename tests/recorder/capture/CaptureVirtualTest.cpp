@@ -41,7 +41,9 @@ TEST_F(CaptureVirtualTest, TwoTakesThroughTheVirtualDriver)
         take.prepare(folder(), "t.wav", false);
         take.begin();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        take.addMarker(take.elapsedMs());
+        // Halfway: the driver starts delivering some time after begin, so a marker at "now" may
+        // lie past the last sample, and such markers are left out.
+        take.addMarker(take.elapsedMs() / 2);
         take.end();
         take.finish("127.0.0.1");
         EXPECT_GT(take.samplesPerChannel(), 0);
