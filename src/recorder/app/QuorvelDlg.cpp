@@ -841,6 +841,16 @@ void CQuorvelDlg::updateSetting()
     // A new start-up would change the driver and the format under the take.
     if (refusedWhileRecording())
         return;
+    // The channel count goes into every label as typed: only a whole 1..4 is one.
+    bool whole = false;
+    const int nch = m_nchBox->text().trimmed().toInt(&whole);
+    if (!whole || nch < 1 || nch > 4) {
+        m_s.prompts.message(QStringLiteral("Please enter an integer between 1 and 4."), {},
+                            IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+        m_nchBox->setFocus();
+        m_nchBox->selectAll();
+        return;
+    }
     RecordConfig& config = m_s.config.config();
     m_s.driver.startUp(m_s.driver.driverNames());
     matchDriverRate(QStringLiteral("[采样率错误]"));
@@ -848,7 +858,7 @@ void CQuorvelDlg::updateSetting()
     config.sampleRate = NumberText::toInt(m_rateBox->currentText());
     config.SNB = m_snbBox->currentText();
     config.SSB = m_bitsBox->currentText();
-    config.NCH = m_nchBox->text();
+    config.NCH = NumberText::fromInt(nch);
     resetSessionView();
     m_s.config.save();
 }

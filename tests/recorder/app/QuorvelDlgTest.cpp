@@ -361,6 +361,25 @@ TEST_F(QuorvelDlgTest, FormatValuesTheListsLackAreShownAndKept)
     EXPECT_EQ((*label)[17], "SSB: 32");
 }
 
+TEST_F(QuorvelDlgTest, ChannelCountIsTakenOnlyWhole)
+{
+    ASSERT_TRUE(dlg.initialise());
+    auto* nch = control<QLineEdit>("ctl1175");
+    for (const char* typed : {"2abc", "0", "5", "", "nan", " 1.5"}) {
+        SCOPED_TRACE(typed);
+        prompts.clear();
+        nch->setText(QString::fromLatin1(typed));
+        dlg.updateSetting();
+        EXPECT_EQ(prompts.texts(), QStringList{"Please enter an integer between 1 and 4."});
+        EXPECT_EQ(model.config().NCH, "2");
+    }
+    prompts.clear();
+    nch->setText(" 1 ");
+    dlg.updateSetting();
+    EXPECT_FALSE(prompts.texts().contains("Please enter an integer between 1 and 4."));
+    EXPECT_EQ(model.config().NCH, "1");
+}
+
 TEST_F(QuorvelDlgTest, ErrorClassChoiceReachesTheErrorList)
 {
     ASSERT_TRUE(dlg.initialise());
