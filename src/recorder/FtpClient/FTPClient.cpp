@@ -259,13 +259,17 @@ int CFTPClient::perform(const Operation& op, int line)
     return rc;
 }
 
-int CFTPClient::command(const QString& line, int sourceLine)
+int CFTPClient::command(const QString& line, int sourceLine, bool image)
 {
     if (!m_connected)
         return -1;
     Operation op;
+    // Servers may give sizes only in image type, and a listing (or a connection that libcurl
+    // had to make anew) leaves ASCII.
+    if (image)
+        op.commands << QStringLiteral("*TYPE I");
     // "*": libcurl passes a refusal on instead of dropping the connection over it.
-    op.commands = {u'*' + line};
+    op.commands << u'*' + line;
     if (perform(op, sourceLine) != CURLE_OK)
         return -1;
     if (m_lastReply.isPositiveCompletion())
@@ -339,7 +343,7 @@ int CFTPClient::makeDirectory(const QString& path)
 
 int CFTPClient::fileSize(const QString& path, qint64& size)
 {
-    const int result = command(QStringLiteral("SIZE ") + path, __LINE__);
+    const int result = command(QStringLiteral("SIZE ") + path, __LINE__, true);
     if (result != 0)
         return result;
     bool ok = false;

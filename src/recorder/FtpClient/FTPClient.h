@@ -81,7 +81,7 @@ private:
 
     void configure();
     int perform(const Operation& operation, int line);
-    int command(const QString& line, int sourceLine);
+    int command(const QString& line, int sourceLine, bool image = false);
     QByteArray url(const QString& path) const;
     void received(const QString& line);
     void reportError(const QString& text, int line);

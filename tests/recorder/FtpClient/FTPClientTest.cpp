@@ -127,7 +127,9 @@ TEST_F(FTPClientTest, CommandsTransfersAndResultsOverOneConnection)
     EXPECT_EQ(readFile(root() + "/up/a.zip"), bytes);
     EXPECT_EQ(observer.count("STOR /up/a.zip"), 1);
     EXPECT_EQ(observer.count("APPE /up/a.zip"), 1);
-    EXPECT_EQ(observer.count("TYPE I"), 1);
+    // The second transfer runs in the type the first one set.
+    const qsizetype probe = observer.commands.lastIndexOf("SIZE /up/a.zip");
+    EXPECT_FALSE(observer.commands.mid(probe).join('\n').contains("TYPE"));
     EXPECT_EQ(observer.sent, 300000);
     EXPECT_EQ(observer.files, (QStringList{"pre /up/a.zip 100000", "post /up/a.zip 100000",
                                            "pre /up/a.zip 300000", "post /up/a.zip 200000"}));

@@ -30,15 +30,8 @@ public:
     // pyftpdlib serving root; options as ftp_server.py takes them ("--active-only", ...).
     bool start(const QString& root, const QStringList& options = {}, int port = 0)
     {
-        m_arguments = QStringList{QStringLiteral(QUORVEL_FTP_SERVER_PY),
-                                  QStringLiteral("--root"),
-                                  root,
-                                  QStringLiteral("--user"),
-                                  QString::fromLatin1(kUser),
-                                  QStringLiteral("--password"),
-                                  QString::fromLatin1(kPassword)} +
-                      options;
-        return launch(port);
+        m_root = root;
+        return startWith(options, port);
     }
 
     bool startScripted(const QString& scenario, const QString& root)
@@ -48,8 +41,8 @@ public:
         return launch(0);
     }
 
-    // The same server again on the same port, after kill().
-    bool restart() { return launch(m_port); }
+    // The server again on the same port, after kill(), with other options.
+    bool restart(const QStringList& options = {}) { return startWith(options, m_port); }
 
     void kill()
     {
@@ -62,6 +55,19 @@ public:
     int port() const { return m_port; }
 
 private:
+    bool startWith(const QStringList& options, int port)
+    {
+        m_arguments = QStringList{QStringLiteral(QUORVEL_FTP_SERVER_PY),
+                                  QStringLiteral("--root"),
+                                  m_root,
+                                  QStringLiteral("--user"),
+                                  QString::fromLatin1(kUser),
+                                  QStringLiteral("--password"),
+                                  QString::fromLatin1(kPassword)} +
+                      options;
+        return launch(port);
+    }
+
     bool launch(int port)
     {
         kill();
@@ -85,6 +91,7 @@ private:
 
     std::unique_ptr<QProcess> m_process;
     QStringList m_arguments;
+    QString m_root;
     bool m_scripted = false;
     int m_port = 0;
 };
