@@ -1,6 +1,7 @@
 #include "ConfigDump.h"
 #include "QualityCheck.h"
 #include "RepairCommand.h"
+#include "UploadCommand.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,6 +41,10 @@ const Command kCommands[] = {
     {{"repair"},
      "repair [--home DIR]                  recover the takes a killed recorder left unfinished",
      RepairCommand::run},
+    {{"upload"},
+     "upload [--home DIR] SESSION_FOLDER...   upload sessions with the home's FTP profile; their\n"
+     "                                       archives SESSION_FOLDER.zip must lie beside them",
+     UploadCommand::run},
 };
 
 int usage()

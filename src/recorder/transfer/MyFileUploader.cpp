@@ -137,6 +137,8 @@ void CMyFileUploader::setFtpSettings(const FtpSettings& settings)
             m_settings.remoteDir += u'/';
     }
     m_state = Queuing;
+    if (m_listener)
+        m_listener(Queuing);
 }
 
 bool CMyFileUploader::start()
@@ -182,9 +184,13 @@ void CMyFileUploader::cancel()
 
 void CMyFileUploader::restart(int state)
 {
-    std::lock_guard lock(m_mutex);
-    ++m_generation;
-    m_state = state;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_generation;
+        m_state = state;
+    }
+    if (m_listener)
+        m_listener(state);
 }
 
 void CMyFileUploader::reset()
@@ -198,9 +204,14 @@ void CMyFileUploader::reset()
 
 void CMyFileUploader::setState(int generation, int state)
 {
-    std::lock_guard lock(m_mutex);
-    if (generation == m_generation)
+    {
+        std::lock_guard lock(m_mutex);
+        if (generation != m_generation)
+            return;
         m_state = state;
+    }
+    if (m_listener)
+        m_listener(state);
 }
 
 void CMyFileUploader::setStatus(const QString& text)

@@ -68,6 +68,12 @@ public:
     // "Action:Finished:%s:ftp://%s:%d%s%s": state name, host, port, remote folder, task name.
     QString ftpUploadAction() const;
 
+    // Hears every state the task takes, on the thread that sets it. Set before the task starts.
+    void setStateListener(std::function<void(int state)> listener)
+    {
+        m_listener = std::move(listener);
+    }
+
     // Takes the profile (the remote folder gets a final "/"): state 1.
     void setFtpSettings(const FtpSettings& settings);
     // Starts the worker of a task in state 1; false when the task is in another state or an
@@ -114,6 +120,7 @@ private:
     const QString m_localPath;
     const QString m_taskName;
     const Packer m_packer;
+    std::function<void(int state)> m_listener;
     std::unique_ptr<nsFTP::CFTPClient> m_client;
 
     std::atomic<int> m_state;
