@@ -280,6 +280,9 @@ void TakeController::finishSession()
     if (m_s.view.speakerVisible())
         m_s.view.showThankYou();
     m_s.prompts.inform(QStringLiteral("This session is finished[这个session录制结束]"));
+    if (m_s.config.config().ftpEnabled)
+        m_s.view.addUploadTask(m_names.sessionFolder,
+                               m_s.config.config().lanCode + QStringLiteral("-SES") + m_s.info.SES);
 
     // The finished prompt file leaves the corpus; one the session could not keep stays in it.
     if (copied)
