@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kPollMs = 100;
+constexpr int kIdleMs = 10;
 
 int usage()
 {
@@ -96,7 +97,13 @@ int UploadCommand::run(const QStringList& arguments)
     while (!ended()) {
         queue.tick();
         print();
-        QThread::msleep(kPollMs);
+        // A running task is waited for, so its end is seen at once; a start takes two ticks.
+        const auto running = std::find_if(queue.tasks().begin(), queue.tasks().end(),
+                                          [](const auto& t) { return t->isRunning(); });
+        if (running != queue.tasks().end())
+            (*running)->waitForWorker(kPollMs);
+        else
+            QThread::msleep(kIdleMs);
     }
     queue.tick();
     print();
