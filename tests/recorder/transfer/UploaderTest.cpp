@@ -67,6 +67,21 @@ TEST_F(UploaderTest, PassiveListingFailingFallsBackToActive)
     EXPECT_TRUE(task->messages().contains("OnResponse: 502 Passive mode not allowed here."));
 }
 
+// A new project's audio folder does not exist on the server yet, nor does its parent.
+TEST_F(UploaderTest, MissingRemoteFoldersAreMade)
+{
+    ASSERT_TRUE(startServer());
+    config.ftpRemoteDir = "/up/p42/audios";
+    const QByteArray bytes = pattern(1000, 11);
+    ASSERT_TRUE(writeFile(session() + "/data.bin", bytes));
+    auto queue = makeQueue();
+    queue->addTask(session(), "ZH-SES0123");
+    const auto task = queue->tasks()[0];
+    ASSERT_TRUE(runUntilFinal(*queue, task));
+    EXPECT_EQ(task->stateName(), "Finished") << task->messages().join('\n').toStdString();
+    EXPECT_EQ(readFile(root() + "/up/p42/audios/ZH-SES0123.zip"), bytes);
+}
+
 TEST_F(UploaderTest, ServerKilledMidTransferIsAnErrorUntilReset)
 {
     ASSERT_TRUE(startServer({"--rate", "500000"}));
