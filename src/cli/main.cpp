@@ -2,6 +2,7 @@
 #include "QualityCheck.h"
 #include "RepairCommand.h"
 #include "ZipCommand.h"
+#include "UploadCommand.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -47,6 +48,9 @@ const Command kCommands[] = {
     {{"zip", "unpack"},
      "zip unpack ARCHIVE FOLDER            extract every entry of an archive below FOLDER",
      ZipCommand::unpack},
+    {{"upload"},
+     "upload [--home DIR] SESSION_FOLDER...   pack and upload sessions with the home's FTP profile",
+     UploadCommand::run},
 };
 
 int usage()

@@ -29,6 +29,8 @@ Deployment Deployment::fromEnvironment()
     d.ftpUser = text("QUORVEL_FTP_USER", QUORVEL_DEPLOY_FTP_USER);
     d.ftpPass = text("QUORVEL_FTP_PASS", QUORVEL_DEPLOY_FTP_PASS);
     d.ftpRemoteRoot = text("QUORVEL_FTP_ROOT", QUORVEL_DEPLOY_FTP_ROOT);
+    d.ftpTls = ftpTlsOf(text("QUORVEL_FTP_TLS", QUORVEL_DEPLOY_FTP_TLS));
+    d.ftpCaFile = text("QUORVEL_FTP_CA_FILE", QUORVEL_DEPLOY_FTP_CA_FILE);
     d.usrHost = text("QUORVEL_USR_HOST", QUORVEL_DEPLOY_USR_HOST);
     d.usrPort = number("QUORVEL_USR_PORT", QUORVEL_DEPLOY_USR_PORT);
     d.logHost = text("QUORVEL_LOG_HOST", QUORVEL_DEPLOY_LOG_HOST);
@@ -38,6 +40,16 @@ Deployment Deployment::fromEnvironment()
     d.ipHost = text("QUORVEL_IP_HOST", QUORVEL_DEPLOY_IP_HOST);
     d.toolFtpPass = text("QUORVEL_TOOL_FTP_PASS", QUORVEL_DEPLOY_TOOL_FTP_PASS);
     return d;
+}
+
+Deployment::FtpTls Deployment::ftpTlsOf(const QString& text)
+{
+    const QString value = text.trimmed().toLower();
+    if (value == u"off")
+        return FtpTls::Off;
+    if (value == u"try")
+        return FtpTls::Try;
+    return FtpTls::Require;
 }
 
 QString Deployment::projectAudioDir(const QString& projectNo) const

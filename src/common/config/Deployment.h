@@ -7,12 +7,24 @@
 // name without the DEPLOY_ part (QUORVEL_FTP_HOST, ...) for staging and tests.
 struct Deployment
 {
+    // How FTP logins protect the password and the data: explicit TLS (AUTH TLS) on the control
+    // and data connections when tried or required; certificates are always verified.
+    enum class FtpTls
+    {
+        Off,
+        Try,
+        Require
+    };
+
     QString ftpHost;
     int ftpPort = 21;
     QString ftpUser;
     QString ftpPass;
     QString ftpRemoteRoot; // remote folder of all projects, without a trailing slash
-    QString usrHost;       // user service (HTTP)
+    FtpTls ftpTls = FtpTls::Off;
+    QString
+        ftpCaFile; // CA certificates (PEM) that FTPS servers are verified with; system's when empty
+    QString usrHost; // user service (HTTP)
     int usrPort = 80;
     QString logHost; // action-log service (HTTPS)
     int logPort = 32100;
@@ -23,6 +35,10 @@ struct Deployment
 
     // Compiled values with the environment's overrides applied.
     static Deployment fromEnvironment();
+
+    // "off", "try" or "require"; any other text requires TLS, so a mistyped value never sends
+    // the password in clear.
+    static FtpTls ftpTlsOf(const QString& text);
 
     // ftpRemoteRoot + "/" + project + "/audios/"
     QString projectAudioDir(const QString& projectNo) const;

@@ -2,6 +2,7 @@
 
 #include "Bilingual.h"
 #include "CaptureService.h"
+#include "ArchivePackers.h"
 #include "ConfigModel.h"
 #include "MessageBoxPrompts.h"
 #include "OnlineIdentity.h"
@@ -10,6 +11,7 @@
 #include "QuorvelDlg.h"
 #include "RecordingInfo.h"
 #include "TakeRepair.h"
+#include "UploadQueue.h"
 #include "Wavemonitor.h"
 
 #include <QDir>
@@ -73,8 +75,22 @@ int CQuorvelApp::run()
     CaptureService capture(config.config(), prompts);
     QualityService checks(config.config());
 
-    CQuorvelDlg dlg({config, script, info, identity, prompts, capture, capture, checks,
-                     languageName(m_programFolder), version()});
+    CUploadQueue uploads({config.config(), config.store().deployment(), ArchivePackers::standard(),
+                          [&identity] { return identity.projectAuthorised; },
+                          config.paths().ftpCacheFolder()});
+
+    CQuorvelDlg dlg({config,
+                     script,
+                     info,
+                     identity,
+                     prompts,
+                     capture,
+                     capture,
+                     checks,
+                     languageName(m_programFolder),
+                     version(),
+                     {},
+                     &uploads});
     prompts.setParent(&dlg);
     capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});
     if (!dlg.initialise())

@@ -4,6 +4,7 @@
 #include "ClientDlg.h"
 #include "ConfigModel.h"
 #include "DialogUnits.h"
+#include "FtpDlg.h"
 #include "IDriverControl.h"
 #include "ITakeCapture.h"
 #include "IUserPrompts.h"
@@ -21,6 +22,7 @@
 #include "RecordingInfo.h"
 #include "RecordConfDlg.h"
 #include "RecordInfoEditor.h"
+#include "UploadQueue.h"
 #include "Wavemonitor.h"
 
 #include <QAction>
@@ -93,6 +95,10 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     m_pauseTimer->setSingleShot(true);
     connect(m_pauseTimer, &QTimer::timeout, this, &CQuorvelDlg::endPause);
     m_speaker = std::make_unique<CClientDlg>(m_s.config.config(), m_s.languageName, this);
+    if (m_s.uploads) {
+        m_ftp = new CFtpDlg(*m_s.uploads, m_s.prompts, m_s.languageName, this);
+        connect(m_ftp, &CFtpDlg::statusChanged, m_statusPanes[2], &QLabel::setText);
+    }
     // The configured view is applied by initialise(); storing one here would overwrite it.
     showView(0);
     // A stop signal (shutdown, closed terminal) ends a running take cleanly, then the program.
@@ -338,6 +344,13 @@ void CQuorvelDlg::buildMenu()
     QAction* setting =
         command("cmd32772", QStringLiteral("&Setting/设置(Ctrl+T)"), Qt::CTRL | Qt::Key_T);
     connect(setting, &QAction::triggered, this, &CQuorvelDlg::openSettings);
+
+    QAction* uploads = menu->addAction(QStringLiteral("&FTP Upload/上传数据"));
+    uploads->setObjectName(QStringLiteral("cmdFtpUpload"));
+    connect(uploads, &QAction::triggered, this, [this] {
+        if (m_ftp)
+            m_ftp->showCentred();
+    });
 
     QMenu* view = m_menu->addMenu(QStringLiteral("&View"));
     QAction* simplified = view->addAction(QStringLiteral("&Simplified/简化窗口"));
@@ -959,6 +972,8 @@ void CQuorvelDlg::openSettings()
     if (dialog.exec() != QDialog::Accepted)
         return;
     checkRate(QStringLiteral("[采样率错误]"));
+    if (m_ftp)
+        m_ftp->refreshSettings();
     resetSessionView();
     showMembers();
     m_contentBox->setFocus();
@@ -1033,9 +1048,28 @@ void CQuorvelDlg::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (m_ftp && m_ftp->runTick() &&
+        m_s.prompts.message(
+            QStringLiteral("FTP Uploader Still Working!\nYes --- Check Progress\n NO --- Force "
+                           "Exit(May cause data loss!)[数据ftp上传仍然进行中，选Yes "
+                           "将检查进度，选No 直接退出]"),
+            {}, IUserPrompts::Buttons::YesNo,
+            IUserPrompts::Icon::Question) == IUserPrompts::Answer::Yes) {
+        m_ftp->showCentred();
+        event->ignore();
+        return;
+    }
     if (m_s.driver.driverLoaded())
         m_s.driver.unload();
     m_speaker->hide();
     event->accept();
     done(QDialog::Accepted);
+}
+
+void CQuorvelDlg::addUploadTask(const QString& localPath, const QString& taskName)
+{
+    if (!m_s.uploads)
+        return;
+    m_s.uploads->addTask(localPath, taskName);
+    m_ftp->refresh();
 }

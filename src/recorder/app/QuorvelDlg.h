@@ -11,6 +11,8 @@
 #include <memory>
 
 class CClientDlg;
+class CFtpDlg;
+class CUploadQueue;
 class CWavemonitor;
 class ConfigModel;
 class IDriverControl;
@@ -53,6 +55,7 @@ public:
         QString languageName;             // "English" or "中文"
         QString version;                  // "%u.%u.%u(%u)"
         TakeController::Clock clock = {}; // the take's clock; a steady one when empty
+        CUploadQueue* uploads = nullptr;  // the session uploads and their window; none: no uploads
     };
 
     // A control's rectangle in dialog units: left, top, right and bottom edges.
@@ -95,6 +98,8 @@ public:
 
     TakeController& controller() { return m_controller; }
     CClientDlg& speakerWindow() { return *m_speaker; }
+    // The upload window; none without uploads.
+    CFtpDlg* uploadWindow() { return m_ftp; }
     CWavemonitor* waveform(int channel) { return m_waves[std::size_t(channel)]; }
     QString languageName() const { return m_s.languageName; }
 
@@ -113,6 +118,7 @@ public:
     void setTotalTime(const QString& text) override;
     void nextUtterance() override { moveUtterance(1); }
     void showMembers() override;
+    void addUploadTask(const QString& localPath, const QString& taskName) override;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -145,6 +151,7 @@ private:
     Services m_s;
     TakeController m_controller;
     std::unique_ptr<CClientDlg> m_speaker;
+    CFtpDlg* m_ftp = nullptr;
     int m_viewMode = 0;
     QString m_elapsed = QStringLiteral("00:00:00");
     QString m_totalTime = QStringLiteral("00:00:00");

@@ -40,4 +40,6 @@ public:
     virtual void nextUtterance() = 0;
     // Shows the current members (utterance, texts, positions) again.
     virtual void showMembers() = 0;
+    // Queues a finished session folder for upload under the task's name.
+    virtual void addUploadTask(const QString& localPath, const QString& taskName) = 0;
 };

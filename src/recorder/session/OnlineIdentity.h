@@ -12,5 +12,6 @@ struct OnlineIdentity
     QString projectNo;
     QString speakerName;
     QString speakerCode;
-    QString publicAddress; // text of the public-address lookup
+    QString publicAddress;          // text of the public-address lookup
+    bool projectAuthorised = false; // the speaker may record for the project; uploads wait for it
 };

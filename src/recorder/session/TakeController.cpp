@@ -282,6 +282,9 @@ void TakeController::finishSession()
     if (m_s.view.speakerVisible())
         m_s.view.showThankYou();
     m_s.prompts.inform(QStringLiteral("This session is finished[这个session录制结束]"));
+    if (m_take.config.ftpEnabled)
+        m_s.view.addUploadTask(m_take.names.sessionFolder,
+                               m_take.config.lanCode + QStringLiteral("-SES") + m_take.info.SES);
 
     // The finished prompt file leaves the corpus; one the session could not keep stays in it.
     if (copied)

@@ -39,6 +39,10 @@ public:
     void setTotalTime(const QString& text) override { events << text; }
     void nextUtterance() override { events << "next"; }
     void showMembers() override {}
+    void addUploadTask(const QString& localPath, const QString& taskName) override
+    {
+        events << "upload " + localPath + " " + taskName;
+    }
 };
 
 } // namespace
@@ -212,6 +216,25 @@ TEST_F(TakeControllerTest, LastUtteranceFinishesTheSession)
     EXPECT_TRUE(QFile::exists(session() + "/prmt0123.txt"));
     EXPECT_TRUE(QFile::exists(folder() + "/record/prmt0123.txt"));
     EXPECT_FALSE(QFile::exists(file("prmt0123.txt")));
+}
+
+TEST_F(TakeControllerTest, FinishedSessionIsQueuedForUploadWhenUploadsAreOn)
+{
+    view.current.autoNext = false;
+    model.config().lanCode = "ZH";
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        model.config().ftpEnabled = enabled;
+        view.events.clear();
+        script.select(1);
+        prompts.scriptAnswer(IUserPrompts::Answer::Cancel); // back to the last utterance
+        take();
+        EXPECT_TRUE(view.events.filter("upload").isEmpty());
+        script.select(1);
+        take();
+        EXPECT_EQ(view.events.filter("upload"),
+                  enabled ? QStringList{"upload " + session() + " ZH-SES0123"} : QStringList{});
+    }
 }
 
 TEST_F(TakeControllerTest, FinishingNeverLosesThePromptFile)
