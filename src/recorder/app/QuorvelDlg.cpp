@@ -1,5 +1,6 @@
 #include "QuorvelDlg.h"
 
+#include "ActionRecorder.h"
 #include "Bilingual.h"
 #include "ClientDlg.h"
 #include "ConfigModel.h"
@@ -7,9 +8,12 @@
 #include "ITakeCapture.h"
 #include "IUserPrompts.h"
 #include "LabelValueList.h"
+#include "LogCache.h"
+#include "LogDlg.h"
 #include "MeasureFile.h"
 #include "NumberText.h"
 #include "OnlineIdentity.h"
+#include "PreciseTime.h"
 #include "PrintfText.h"
 #include "PromptDlg.h"
 #include "PromptScript.h"
@@ -17,6 +21,7 @@
 #include "SettingDlg.h"
 #include "SettingsForm.h"
 #include "StopSignals.h"
+#include "WebEndpoint.h"
 #include "RecordingInfo.h"
 #include "RecordConfDlg.h"
 #include "RecordInfoEditor.h"
@@ -109,6 +114,9 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     m_pauseTimer->setSingleShot(true);
     connect(m_pauseTimer, &QTimer::timeout, this, &CQuorvelDlg::endPause);
     m_speaker = std::make_unique<CClientDlg>(m_s.config.config(), this);
+    m_logCache = std::make_unique<LogCache>(m_s.version);
+    m_actions = std::make_unique<ActionRecorder>(m_s.identity, *m_logCache);
+    m_logDlg = new CLogDlg(*m_logCache, m_s.languageName, this);
     applyViewMode(0);
     // A stop signal (shutdown, closed terminal) ends a running take cleanly, then the program.
     auto* stopWatch = new QTimer(this);
@@ -335,6 +343,10 @@ void CQuorvelDlg::buildMenu()
     addAction(setting);
     connect(setting, &QAction::triggered, this, &CQuorvelDlg::openSettings);
 
+    QAction* logUpload = menu->addAction(QStringLiteral("&Log Upload/上传日志"));
+    logUpload->setObjectName(QStringLiteral("cmd32779"));
+    connect(logUpload, &QAction::triggered, this, [this] { m_logDlg->showCentred(); });
+
     QMenu* view = m_menu->addMenu(QStringLiteral("&View"));
     QAction* simplified = view->addAction(QStringLiteral("&Simplified/简化窗口"));
     simplified->setObjectName(QStringLiteral("cmd32777"));
@@ -381,12 +393,37 @@ bool CQuorvelDlg::initialise()
     resetSessionView();
     applyViewMode(m_s.config.config().showMode == 1 ? 1 : 0);
 
-    // No web service yet: the recorder always starts offline.
+    newLogger();
+    // No web login yet: the recorder always starts offline.
     m_s.identity.online = false;
-    m_statusPanes[1]->setText(QStringLiteral("WebLog:Disabled"));
-    m_statusPanes[0]->clear();
-    m_speaker->setWindowTitle(QStringLiteral("Client:None"));
+    applyOnlineIdentity(false);
     return true;
+}
+
+void CQuorvelDlg::applyOnlineIdentity(bool projectAuthorised)
+{
+    const OnlineIdentity& id = m_s.identity;
+    if (!id.online) {
+        m_statusPanes[1]->setText(QStringLiteral("WebLog:Disabled"));
+        m_statusPanes[0]->clear();
+        m_speaker->setWindowTitle(QStringLiteral("Client:None"));
+        return;
+    }
+    m_statusPanes[1]->setText(QStringLiteral("WebLog:Enabled"));
+    m_statusPanes[0]->setText(
+        PrintfText::format(projectAuthorised ? "Speaker[%s(%s)]|Auth[Yes]|Project[%s]"
+                                             : "Speaker[%s(%s)]|Auth[No]|Project[%s]",
+                           qUtf8Printable(id.speakerName), qUtf8Printable(id.speakerId),
+                           qUtf8Printable(id.projectNo)));
+    m_speaker->setWindowTitle(PrintfText::format("Client:%s(%s)", qUtf8Printable(id.speakerName),
+                                                 qUtf8Printable(id.speakerId)));
+    newLogger();
+}
+
+void CQuorvelDlg::newLogger()
+{
+    m_logCache->recreate(WebEndpoint::log(m_s.config.config(), m_s.config.store().deployment()),
+                         m_s.config.paths().logCacheFolder());
 }
 
 void CQuorvelDlg::fillInputCombos()
@@ -669,11 +706,27 @@ void CQuorvelDlg::prepareWaveforms(const std::array<bool, 4>& channels)
 void CQuorvelDlg::setRecordingTick(bool running)
 {
     if (running) {
+        m_takeStart = PreciseTime::now();
         m_elapsed = QStringLiteral("00:00:00");
         m_tick->start();
-    } else {
-        m_tick->stop();
+        return;
     }
+    m_tick->stop();
+    // The take has ended: one record per channel it wrote.
+    QStringList waves;
+    const std::array<bool, 4> channels = m_s.capture.channels();
+    for (int ch = 0; ch < 4; ++ch) {
+        if (channels[std::size_t(ch)])
+            waves.append(m_s.capture.filePath(ch));
+    }
+    m_actions->recordFinish(m_s.info.promptFile, m_s.script.currentId(),
+                            m_s.script.currentContent(), waves, m_takeStart, PreciseTime::now());
+}
+
+void CQuorvelDlg::sessionFinished()
+{
+    const std::optional<Session> session = m_s.config.lists().session(m_s.info.SES);
+    m_actions->sessionFinish(m_s.info.promptFile, session ? session->batchId : QString());
 }
 
 void CQuorvelDlg::recordingTick()
@@ -852,6 +905,10 @@ void CQuorvelDlg::editRecordingInfo()
     checkRate(QString());
     loadPromptFile();
     resetSessionView();
+    newLogger();
+    if (m_s.identity.online)
+        m_actions->refreshNetwork(WebEndpoint::address(m_s.config.store().deployment()));
+    m_actions->selectPrompt(m_s.info.promptFile, false);
     m_contentBox->setFocus();
 }
 
@@ -870,6 +927,10 @@ void CQuorvelDlg::selectPrompt()
     m_s.info.SCD = choice.speakerCode;
     loadPromptFile();
     resetSessionView();
+    newLogger();
+    if (m_s.identity.online)
+        m_actions->refreshNetwork(WebEndpoint::address(m_s.config.store().deployment()));
+    m_actions->selectPrompt(m_s.info.promptFile, true);
 }
 
 void CQuorvelDlg::openSettings()
@@ -953,6 +1014,14 @@ void CQuorvelDlg::reject()
 void CQuorvelDlg::closeEvent(QCloseEvent* event)
 {
     if (m_controller.isRecording()) {
+        event->ignore();
+        return;
+    }
+    if (!m_logCache->cacheEmpty() &&
+        m_s.prompts.askYesNo(QStringLiteral(
+            "Unuploaded Log detected!\nYes --- Check Log Detail\n NO --- Force Exit(Logs will "
+            "not upload!)[日志ftp上传仍然进行中，选Yes 将检查进度，选No 直接退出]"))) {
+        m_logDlg->showCentred();
         event->ignore();
         return;
     }

@@ -36,4 +36,6 @@ public:
     virtual void nextUtterance() = 0;
     // Shows the current members (utterance, texts, positions) again.
     virtual void showMembers() = 0;
+    // The operator has confirmed the end of the session (its action record is due).
+    virtual void sessionFinished() {}
 };

@@ -272,6 +272,7 @@ void TakeController::finishSession()
     if (!missing.isEmpty())
         m_s.prompts.message(QStringLiteral("句子录制结束,缺失文件编号：") + missing, kFinishing,
                             IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Question);
+    m_s.view.sessionFinished();
 
     PromptFileKeeper keeper(m_s.prompts, m_s.info.promptFile, m_names.sessionFolder,
                             m_s.config.config().recordFolder);

@@ -5,15 +5,13 @@
 #include <QDir>
 #include <QFileInfo>
 
-LogCache::LogCache(QString cacheFolder, QString version)
-    : m_cacheFolder(std::move(cacheFolder)), m_version(std::move(version))
-{
-}
+LogCache::LogCache(QString version) : m_version(std::move(version)) {}
 
-void LogCache::recreate(const WebEndpoint& logService)
+void LogCache::recreate(const WebEndpoint& logService, const QString& cacheFolder)
 {
     // The old logger stops (finishing its file) before the new one may start a pass.
     m_logger.reset();
+    m_cacheFolder = cacheFolder;
     m_logger = std::make_unique<CWebLogger>(logService, m_cacheFolder, m_version);
 }
 
@@ -40,6 +38,8 @@ void LogCache::startPass()
 
 bool LogCache::cacheEmpty() const
 {
+    if (m_cacheFolder.isEmpty())
+        return true;
     return QDir(m_cacheFolder).entryList({QStringLiteral("*.log")}, QDir::Files).isEmpty();
 }
 
@@ -47,7 +47,9 @@ LogCache::View LogCache::view() const
 {
     View v;
     const QStringList files =
-        QDir(m_cacheFolder).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name);
+        m_cacheFolder.isEmpty()
+            ? QStringList()
+            : QDir(m_cacheFolder).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name);
     v.names = files.mid(0, kListedFiles);
     v.busy = busy();
     v.uploadEnabled = !v.busy;

@@ -25,10 +25,11 @@ public:
 
     static constexpr int kListedFiles = 100;
 
-    LogCache(QString cacheFolder, QString version);
+    explicit LogCache(QString version);
 
-    // A new logger for the service; an earlier one is stopped (its current file finished) first.
-    void recreate(const WebEndpoint& logService);
+    // A new logger for the service and cache folder; an earlier one is stopped (its current file
+    // finished) first.
+    void recreate(const WebEndpoint& logService, const QString& cacheFolder);
     CWebLogger* logger() { return m_logger.get(); }
 
     // Forwards to the logger, when there is one.
