@@ -1,6 +1,7 @@
 #include "ConfigDump.h"
 #include "QualityCheck.h"
 #include "RepairCommand.h"
+#include "WebCommand.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,6 +41,7 @@ const Command kCommands[] = {
     {{"repair"},
      "repair [--home DIR]                  recover the takes a killed recorder left unfinished",
      RepairCommand::run},
+    {{"web"}, WebCommand::usage(), WebCommand::run},
 };
 
 int usage()

@@ -58,6 +58,20 @@ CVenderCorpus::CVenderCorpus(WebEndpoint fileService, QString uid, QString proje
 {
 }
 
+QString CVenderCorpus::encodeCode(const QString& code)
+{
+    static const QByteArray kept("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                 ":/.?_-=&");
+    QString out;
+    for (const char byte : code.toUtf8()) {
+        if (kept.contains(byte))
+            out += QLatin1Char(byte);
+        else
+            out += PrintfText::format("%%%02X", unsigned(static_cast<unsigned char>(byte)));
+    }
+    return out;
+}
+
 bool CVenderCorpus::isSafeFileName(const QString& name)
 {
     const bool driveLetter = name.size() >= 2 && name[1] == u':' && name[0].isLetter();

@@ -30,6 +30,9 @@ public:
 
     // The values of a settings file: each is the text between its key and the next "\",".
     static void applySettings(const QString& content, RecordConfig& config);
+    // The vendor code as the query carries it: letters, digits and ":/.?_-=&" stay, every other
+    // character becomes "%%%02X" of each of its UTF-8 bytes.
+    static QString encodeCode(const QString& code);
     // A name the service may give a file: one plain component, no drive letter.
     static bool isSafeFileName(const QString& name);
     // "Unsafe file name from server: %s[服务器文件名不安全]"

@@ -1,3 +1,4 @@
+#include "VenderCorpus.h"
 #include "WebJson.h"
 
 #include <gtest/gtest.h>
@@ -43,4 +44,10 @@ TEST(WebJson, WhatIsNotJsonParsesToNull)
     }
     // A top level that is not an object has no members.
     EXPECT_FALSE(WebJson::has(WebJson::parse("[{\"a\":1}]"), "a"));
+}
+
+TEST(VenderCorpusCode, PercentEncodesAllButTheKeptCharacters)
+{
+    EXPECT_EQ(CVenderCorpus::encodeCode(QStringLiteral("aZ9:/.?_-=& b中%")),
+              u"aZ9:/.?_-=&%20b%E4%B8%AD%25");
 }
