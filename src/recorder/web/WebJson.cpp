@@ -42,10 +42,10 @@ QByteArray WebJson::Body::text()
 rapidjson::Document WebJson::parse(const QByteArray& body)
 {
     rapidjson::Document document;
-    // The copy is NUL-terminated; a NUL inside the body ends the text, as a C string would.
-    // Iterative: a deeply nested body from a server cannot exhaust the stack.
+    // Parsed by length: the string-stream form reads past the terminator when a multi-byte
+    // sequence is cut short at the end. Iterative: deep nesting cannot exhaust the stack.
     document.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
-        body.constData());
+        body.constData(), size_t(body.size()));
     if (document.HasParseError())
         document.SetNull();
     return document;

@@ -51,3 +51,10 @@ TEST(VenderCorpusCode, PercentEncodesAllButTheKeptCharacters)
     EXPECT_EQ(CVenderCorpus::encodeCode(QStringLiteral("aZ9:/.?_-=& b中%")),
               u"aZ9:/.?_-=&%20b%E4%B8%AD%25");
 }
+
+TEST(WebJson, MultiByteSequenceCutAtTheEndIsRejectedWithinTheBody)
+{
+    // A lead byte of four at the very end: the parser must not read past the body.
+    EXPECT_TRUE(WebJson::parse(QByteArray("{\"r\xF3", 4)).IsNull());
+    EXPECT_TRUE(WebJson::parse(QByteArray("{\"a\":\"\xE4\xB8", 8)).IsNull());
+}
