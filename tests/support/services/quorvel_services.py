@@ -133,6 +133,8 @@ def users_of(seed, username, password):
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "QuorvelServices/1"
+    # Header and body go out in two writes: without this the body waits for a delayed ACK.
+    disable_nagle_algorithm = True
 
     def setup(self):
         super().setup()
