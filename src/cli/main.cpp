@@ -3,6 +3,7 @@
 #include "RepairCommand.h"
 #include "ZipCommand.h"
 #include "UploadCommand.h"
+#include "WebCommand.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -51,6 +52,7 @@ const Command kCommands[] = {
     {{"upload"},
      "upload [--home DIR] SESSION_FOLDER...   pack and upload sessions with the home's FTP profile",
      UploadCommand::run},
+    {{"web"}, WebCommand::usage(), WebCommand::run},
 };
 
 int usage()

@@ -205,6 +205,8 @@ void ConfigStore::applyDefaults(RecordConfig& config) const
     defaults.leadingReaderRemoteDir = config.leadingReaderRemoteDir;
     defaults.logHost = m_deployment.logHost;
     defaults.usrHost = m_deployment.usrHost;
+    defaults.logPort = m_deployment.logPort;
+    defaults.usrPort = m_deployment.usrPort;
 
     if (isRecorder()) {
         defaults.lanCode = QStringLiteral("ZH");
@@ -299,9 +301,9 @@ void ConfigStore::readOnline(const QString& folder, RecordConfig& config) const
         config.ftpRemoteDir = m_deployment.projectAudioDir(config.project_no);
     if (isRecorder()) {
         config.logHost = m_deployment.logHost;
-        config.logPort = 32100;
+        config.logPort = m_deployment.logPort;
         config.usrHost = m_deployment.usrHost;
-        config.usrPort = 80;
+        config.usrPort = m_deployment.usrPort;
     }
 }
 

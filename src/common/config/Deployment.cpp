@@ -39,6 +39,9 @@ Deployment Deployment::fromEnvironment()
     d.filePort = number("QUORVEL_FILE_PORT", QUORVEL_DEPLOY_FILE_PORT);
     d.ipHost = text("QUORVEL_IP_HOST", QUORVEL_DEPLOY_IP_HOST);
     d.toolFtpPass = text("QUORVEL_TOOL_FTP_PASS", QUORVEL_DEPLOY_TOOL_FTP_PASS);
+    d.usrScheme = text("QUORVEL_USR_SCHEME", QUORVEL_DEPLOY_USR_SCHEME);
+    d.ipPort = number("QUORVEL_IP_PORT", QUORVEL_DEPLOY_IP_PORT);
+    d.caFile = text("QUORVEL_CA_FILE", QUORVEL_DEPLOY_CA_FILE);
     return d;
 }
 

@@ -29,9 +29,14 @@ struct Deployment
     QString logHost; // action-log service (HTTPS)
     int logPort = 32100;
     QString fileHost; // file service (HTTPS)
-    int filePort = 443;
+    int filePort = 32200;
     QString ipHost;      // public-address lookup
     QString toolFtpPass; // anonymous password the configuration tool starts with
+    // Web services: the user service's scheme ("http" as designed, or "https"), the lookup's port
+    // and a CA file trusted besides the system store (staging and tests; empty for none).
+    QString usrScheme = QStringLiteral("http");
+    int ipPort = 443;
+    QString caFile;
 
     // Compiled values with the environment's overrides applied.
     static Deployment fromEnvironment();

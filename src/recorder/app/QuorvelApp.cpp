@@ -8,6 +8,7 @@
 #include "OnlineIdentity.h"
 #include "PromptScript.h"
 #include "QualityService.h"
+#include "ActionRecorder.h"
 #include "QuorvelDlg.h"
 #include "RecordingInfo.h"
 #include "TakeRepair.h"
@@ -75,9 +76,15 @@ int CQuorvelApp::run()
     CaptureService capture(config.config(), prompts);
     QualityService checks(config.config());
 
+    // An ended upload task is an action record of the window's; the queue outlives the window.
+    CQuorvelDlg* window = nullptr;
     CUploadQueue uploads({config.config(), config.store().deployment(), ArchivePackers::standard(),
                           [&identity] { return identity.projectAuthorised; },
-                          config.paths().ftpCacheFolder()});
+                          config.paths().ftpCacheFolder(),
+                          [&window](const QString& taskName, const QString& action) {
+                              if (window)
+                                  window->actions().ftpUpload(taskName, action);
+                          }});
 
     CQuorvelDlg dlg({config,
                      script,
@@ -91,6 +98,7 @@ int CQuorvelApp::run()
                      version(),
                      {},
                      &uploads});
+    window = &dlg;
     prompts.setParent(&dlg);
     capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});
     if (!dlg.initialise())
@@ -100,5 +108,6 @@ int CQuorvelApp::run()
     if (qEnvironmentVariableIsSet("QUORVEL_QUIT_AFTER_SHOW"))
         QTimer::singleShot(0, &dlg, [&dlg] { dlg.done(QDialog::Accepted); });
     dlg.exec();
+    window = nullptr;
     return 0;
 }

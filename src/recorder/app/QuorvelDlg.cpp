@@ -1,5 +1,6 @@
 #include "QuorvelDlg.h"
 
+#include "ActionRecorder.h"
 #include "Bilingual.h"
 #include "ClientDlg.h"
 #include "ConfigModel.h"
@@ -9,9 +10,12 @@
 #include "ITakeCapture.h"
 #include "IUserPrompts.h"
 #include "LabelValueList.h"
+#include "LogCache.h"
+#include "LogDlg.h"
 #include "MeasureFile.h"
 #include "NumberText.h"
 #include "OnlineIdentity.h"
+#include "PreciseTime.h"
 #include "PrintfText.h"
 #include "PromptDlg.h"
 #include "PromptScript.h"
@@ -19,6 +23,7 @@
 #include "SettingDlg.h"
 #include "SettingsForm.h"
 #include "StopSignals.h"
+#include "WebEndpoint.h"
 #include "RecordingInfo.h"
 #include "RecordConfDlg.h"
 #include "RecordInfoEditor.h"
@@ -99,6 +104,9 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
         m_ftp = new CFtpDlg(*m_s.uploads, m_s.prompts, m_s.languageName, this);
         connect(m_ftp, &CFtpDlg::statusChanged, m_statusPanes[2], &QLabel::setText);
     }
+    m_logCache = std::make_unique<LogCache>(m_s.version);
+    m_actions = std::make_unique<ActionRecorder>(m_s.identity, *m_logCache);
+    m_logDlg = new CLogDlg(*m_logCache, m_s.languageName, this);
     // The configured view is applied by initialise(); storing one here would overwrite it.
     showView(0);
     // A stop signal (shutdown, closed terminal) ends a running take cleanly, then the program.
@@ -351,6 +359,9 @@ void CQuorvelDlg::buildMenu()
         if (m_ftp)
             m_ftp->showCentred();
     });
+    QAction* logUpload = menu->addAction(QStringLiteral("&Log Upload/上传日志"));
+    logUpload->setObjectName(QStringLiteral("cmd32779"));
+    connect(logUpload, &QAction::triggered, this, [this] { m_logDlg->showCentred(); });
 
     QMenu* view = m_menu->addMenu(QStringLiteral("&View"));
     QAction* simplified = view->addAction(QStringLiteral("&Simplified/简化窗口"));
@@ -398,12 +409,37 @@ bool CQuorvelDlg::initialise()
     resetSessionView();
     applyViewMode(m_s.config.config().showMode == 1 ? 1 : 0);
 
-    // No web service yet: the recorder always starts offline.
+    newLogger();
+    // No web login yet: the recorder always starts offline.
     m_s.identity.online = false;
-    m_statusPanes[1]->setText(QStringLiteral("WebLog:Disabled"));
-    m_statusPanes[0]->clear();
-    m_speaker->setWindowTitle(QStringLiteral("Client:None"));
+    applyOnlineIdentity(false);
     return true;
+}
+
+void CQuorvelDlg::applyOnlineIdentity(bool projectAuthorised)
+{
+    const OnlineIdentity& id = m_s.identity;
+    if (!id.online) {
+        m_statusPanes[1]->setText(QStringLiteral("WebLog:Disabled"));
+        m_statusPanes[0]->clear();
+        m_speaker->setWindowTitle(QStringLiteral("Client:None"));
+        return;
+    }
+    m_statusPanes[1]->setText(QStringLiteral("WebLog:Enabled"));
+    m_statusPanes[0]->setText(
+        PrintfText::format(projectAuthorised ? "Speaker[%s(%s)]|Auth[Yes]|Project[%s]"
+                                             : "Speaker[%s(%s)]|Auth[No]|Project[%s]",
+                           qUtf8Printable(id.speakerName), qUtf8Printable(id.speakerId),
+                           qUtf8Printable(id.projectNo)));
+    m_speaker->setWindowTitle(PrintfText::format("Client:%s(%s)", qUtf8Printable(id.speakerName),
+                                                 qUtf8Printable(id.speakerId)));
+    newLogger();
+}
+
+void CQuorvelDlg::newLogger()
+{
+    m_logCache->recreate(WebEndpoint::log(m_s.config.config(), m_s.config.store().deployment()),
+                         m_s.config.paths().logCacheFolder());
 }
 
 void CQuorvelDlg::fillInputCombos()
@@ -719,11 +755,27 @@ void CQuorvelDlg::prepareWaveforms(const std::array<bool, 4>& channels)
 void CQuorvelDlg::setRecordingTick(bool running)
 {
     if (running) {
+        m_takeStart = PreciseTime::now();
         m_elapsed = QStringLiteral("00:00:00");
         m_tick->start();
-    } else {
-        m_tick->stop();
+        return;
     }
+    m_tick->stop();
+    // The take has ended: one record per channel it wrote.
+    QStringList waves;
+    const std::array<bool, 4> channels = m_s.capture.channels();
+    for (int ch = 0; ch < 4; ++ch) {
+        if (channels[std::size_t(ch)])
+            waves.append(m_s.capture.filePath(ch));
+    }
+    m_actions->recordFinish(m_s.info.promptFile, m_s.script.currentId(),
+                            m_s.script.currentContent(), waves, m_takeStart, PreciseTime::now());
+}
+
+void CQuorvelDlg::sessionFinished()
+{
+    const std::optional<Session> session = m_s.config.lists().session(m_s.info.SES);
+    m_actions->sessionFinish(m_s.info.promptFile, session ? session->batchId : QString());
 }
 
 void CQuorvelDlg::recordingTick()
@@ -937,6 +989,10 @@ void CQuorvelDlg::editRecordingInfo()
     checkRate(QString());
     loadPromptFile();
     resetSessionView();
+    newLogger();
+    if (m_s.identity.online)
+        m_actions->refreshNetwork(WebEndpoint::address(m_s.config.store().deployment()));
+    m_actions->selectPrompt(m_s.info.promptFile, false);
     m_contentBox->setFocus();
 }
 
@@ -960,6 +1016,10 @@ void CQuorvelDlg::selectPrompt()
     RecordInfoEditor::describe(m_s.config.lists(), m_s.info);
     loadPromptFile();
     resetSessionView();
+    newLogger();
+    if (m_s.identity.online)
+        m_actions->refreshNetwork(WebEndpoint::address(m_s.config.store().deployment()));
+    m_actions->selectPrompt(m_s.info.promptFile, true);
 }
 
 void CQuorvelDlg::openSettings()
@@ -1056,6 +1116,14 @@ void CQuorvelDlg::closeEvent(QCloseEvent* event)
             {}, IUserPrompts::Buttons::YesNo,
             IUserPrompts::Icon::Question) == IUserPrompts::Answer::Yes) {
         m_ftp->showCentred();
+        event->ignore();
+        return;
+    }
+    if (!m_logCache->cacheEmpty() &&
+        m_s.prompts.askYesNo(QStringLiteral(
+            "Unuploaded Log detected!\nYes --- Check Log Detail\n NO --- Force Exit(Logs will "
+            "not upload!)[日志ftp上传仍然进行中，选Yes 将检查进度，选No 直接退出]"))) {
+        m_logDlg->showCentred();
         event->ignore();
         return;
     }

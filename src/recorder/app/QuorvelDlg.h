@@ -10,9 +10,12 @@
 #include <array>
 #include <memory>
 
+class ActionRecorder;
 class CClientDlg;
 class CFtpDlg;
 class CUploadQueue;
+class CLogDlg;
+class LogCache;
 class CWavemonitor;
 class ConfigModel;
 class IDriverControl;
@@ -96,6 +99,14 @@ public:
     // "Setting": the settings dialog; on OK the driver, the rate and the session view follow.
     void openSettings();
 
+    // Shows the online identity in the status bar and the speaker window's title and makes a
+    // new action logger; the login flow calls it once the identity is settled.
+    void applyOnlineIdentity(bool projectAuthorised);
+    // The action-log records; the upload window reports ended tasks through it.
+    ActionRecorder& actions() { return *m_actions; }
+    LogCache& logCache() { return *m_logCache; }
+    CLogDlg& logWindow() { return *m_logDlg; }
+
     TakeController& controller() { return m_controller; }
     CClientDlg& speakerWindow() { return *m_speaker; }
     // The upload window; none without uploads.
@@ -116,6 +127,7 @@ public:
     void showThankYou() override;
     void refreshWaveforms() override { refreshChannelWaveforms(); }
     void setTotalTime(const QString& text) override;
+    void sessionFinished() override;
     void nextUtterance() override { moveUtterance(1); }
     void showMembers() override;
     void addUploadTask(const QString& localPath, const QString& taskName) override;
@@ -147,11 +159,16 @@ private:
     void showFormat();
     QString channelWavePath(int channel) const;
     QString speakerStatus() const;
+    void newLogger();
 
     Services m_s;
     TakeController m_controller;
     std::unique_ptr<CClientDlg> m_speaker;
     CFtpDlg* m_ftp = nullptr;
+    std::unique_ptr<LogCache> m_logCache;
+    std::unique_ptr<ActionRecorder> m_actions;
+    CLogDlg* m_logDlg = nullptr;
+    QString m_takeStart; // precise time the running take started
     int m_viewMode = 0;
     QString m_elapsed = QStringLiteral("00:00:00");
     QString m_totalTime = QStringLiteral("00:00:00");

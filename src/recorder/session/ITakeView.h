@@ -42,4 +42,6 @@ public:
     virtual void showMembers() = 0;
     // Queues a finished session folder for upload under the task's name.
     virtual void addUploadTask(const QString& localPath, const QString& taskName) = 0;
+    // The operator has confirmed the end of the session (its action record is due).
+    virtual void sessionFinished() {}
 };

@@ -274,6 +274,7 @@ void TakeController::finishSession()
     if (!missing.isEmpty())
         m_s.prompts.message(QStringLiteral("句子录制结束,缺失文件编号：") + missing, kFinishing,
                             IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Question);
+    m_s.view.sessionFinished();
 
     PromptFileKeeper keeper(m_s.prompts, m_take.info.promptFile, m_take.names.sessionFolder,
                             m_take.config.recordFolder);

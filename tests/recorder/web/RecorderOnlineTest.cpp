@@ -1,0 +1,180 @@
+#include "ActionRecorder.h"
+#include "ClientDlg.h"
+#include "ConfigModel.h"
+#include "FakeDriver.h"
+#include "LogCache.h"
+#include "LogDlg.h"
+#include "OnlineIdentity.h"
+#include "PromptScript.h"
+#include "QuorvelDlg.h"
+#include "RecordingInfo.h"
+#include "RecordingPrompts.h"
+#include "ServiceSimulator.h"
+#include "TakeFakes.h"
+#include "TestHome.h"
+#include "WebLogger.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+
+class RecorderOnlineTest : public TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.running());
+        model.start();
+        model.config().NCH = "4";
+        model.config().headSilence = 0;
+        model.config().tailSilence = 0;
+        QFile prompt(file("prmt0123.txt"));
+        ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
+        prompt.write("A01;x;y;P1;C1\nA02;x;y;P2;C2\n");
+        prompt.close();
+        info.SCD = "S01";
+        info.SES = "0123";
+        info.promptFile = file("prmt0123.txt");
+        // A take on the first and third channels only.
+        capture.enabled = {true, false, true, false};
+        ASSERT_TRUE(dlg.initialise());
+    }
+    // What the login does once it has an identity.
+    void goOnline()
+    {
+        identity.online = true;
+        identity.speakerId = "1001";
+        identity.monitorId = "-1";
+        identity.projectNo = "P001";
+        identity.speakerName = "张三";
+        dlg.applyOnlineIdentity(true);
+    }
+    void take()
+    {
+        dlg.controller().record();
+        ASSERT_TRUE(dlg.controller().isRecording());
+        dlg.controller().record();
+    }
+    void waitIdle()
+    {
+        QElapsedTimer wait;
+        wait.start();
+        while (dlg.logCache().busy() && wait.elapsed() < 20000)
+            QThread::msleep(10);
+    }
+    QStringList cached() const
+    {
+        return QDir(model.paths().logCacheFolder()).entryList({"*.log"}, QDir::Files, QDir::Name);
+    }
+    QString pane(int i) { return dlg.findChild<QStatusBar*>()->findChildren<QLabel*>()[i]->text(); }
+    static QString contentOf(const QByteArray& record)
+    {
+        return QJsonDocument::fromJson(record)["logs"][0]["content"].toString();
+    }
+
+    ServiceSimulator sim;
+    ConfigModel model{ConfigVariant::Recorder, sim.deployment(), folder()};
+    PromptScript script;
+    RecordingInfo info;
+    OnlineIdentity identity;
+    RecordingPrompts prompts;
+    FakeDriver driver;
+    FakeCapture capture;
+    FakeChecks checks;
+    CQuorvelDlg dlg{{model, script, info, identity, prompts, driver, capture, checks,
+                     QStringLiteral("English"), QStringLiteral("0.1.0(0)")}};
+};
+
+TEST_F(RecorderOnlineTest, OfflineWritesNoRecords)
+{
+    EXPECT_EQ(pane(1), u"WebLog:Disabled");
+    EXPECT_EQ(dlg.speakerWindow().windowTitle(), u"Client:None");
+    take();
+    dlg.actions().ftpUpload("0123.zip", "Action:Finished:Finished:ftp://ftp.test:21/r/0123.zip");
+    EXPECT_TRUE(cached().isEmpty());
+}
+
+TEST_F(RecorderOnlineTest, OnlineTakeWritesOneRecordPerChannelAndTheyAreDelivered)
+{
+    goOnline();
+    EXPECT_EQ(pane(1), u"WebLog:Enabled");
+    EXPECT_EQ(pane(0), u"Speaker[张三(1001)]|Auth[Yes]|Project[P001]");
+    EXPECT_EQ(dlg.speakerWindow().windowTitle(), u"Client:张三(1001)");
+    take();
+    ASSERT_EQ(cached().size(), 2);
+
+    CWebLogger* logger = dlg.logCache().logger();
+    ASSERT_NE(logger, nullptr);
+    logger->runPass();
+    EXPECT_TRUE(cached().isEmpty()) << qPrintable(logger->lastError());
+    const QList<QByteArray> stored = sim.storedLogs();
+    ASSERT_EQ(stored.size(), 2);
+    QStringList texts{contentOf(stored[0]), contentOf(stored[1])};
+    texts.sort();
+    const QString common = "ProjectNumber:P001\nTask:-1\nTaskFile:prmt0123.txt\nSpeakerId:1001\n"
+                           "MonitorID:-1\nUtteranceID:A01\nLogTime:";
+    for (const QString& t : texts) {
+        EXPECT_TRUE(t.startsWith(common)) << qPrintable(t);
+        EXPECT_TRUE(t.contains("\nContent:C1\n")) << qPrintable(t);
+    }
+    EXPECT_TRUE(texts[0].contains("/c0/V10123A01.wav\nAction: Start_Record:"));
+    EXPECT_TRUE(texts[1].contains("/c2/V10123A01.wav\nAction: Start_Record:"));
+    EXPECT_EQ(QJsonDocument::fromJson(stored[0])["logs"][0]["opType"].toString(), u"RecordFinish");
+}
+
+TEST_F(RecorderOnlineTest, UploadTaskRecordStartsAPass)
+{
+    goOnline();
+    dlg.actions().ftpUpload("0123.zip", "Action:Finished:Finished:ftp://ftp.test:21/r/0123.zip");
+    waitIdle();
+    const QList<QByteArray> stored = sim.storedLogs();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(contentOf(stored[0]).startsWith(
+        "ProjectNumber:P001\nTask:-1\nTaskFile:0123.zip\nSpeakerId:1001\nMonitorID:-1\nLogTime:"));
+    EXPECT_TRUE(
+        contentOf(stored[0]).contains("\nAction:Finished:Finished:ftp://ftp.test:21/r/0123.zip"
+                                      "\nPublic IP:"));
+}
+
+TEST_F(RecorderOnlineTest, ClosingWithUnsentLogsOffersTheLogWindow)
+{
+    QDir().mkpath(model.paths().logCacheFolder());
+    for (int i = 0; i < 150; ++i) {
+        QFile f(model.paths().logCacheFolder() + QString("Logs_%1.log").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    dlg.show();
+    prompts.scriptAnswer(IUserPrompts::Answer::Yes);
+    dlg.close();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(prompts.texts().constLast().startsWith("Unuploaded Log detected!"));
+    EXPECT_TRUE(dlg.logWindow().isVisible());
+    EXPECT_EQ(dlg.logWindow().findChild<QListWidget*>("logList")->count(), 100);
+    EXPECT_EQ(dlg.logWindow().findChild<QLabel*>("logStatus")->text(),
+              u"Cached Logs: 150 left, Idle");
+
+    prompts.scriptAnswer(IUserPrompts::Answer::No);
+    dlg.close();
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(RecorderOnlineTest, MenuShowsTheLogWindow)
+{
+    QAction* entry = dlg.findChild<QAction*>("cmd32779");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), u"&Log Upload/上传日志");
+    entry->trigger();
+    EXPECT_TRUE(dlg.logWindow().isVisible());
+    EXPECT_EQ(dlg.logWindow().windowTitle(), u"Log Cache");
+}
+
+} // namespace
