@@ -4,8 +4,6 @@
 #include "IUserPrompts.h"
 #include "PackConfig.h"
 
-#include <QFileInfo>
-
 PackageCommands::PackageCommands(ConfigModel& model, IUserPrompts& prompts)
     : m_model(model), m_prompts(prompts)
 {
@@ -42,12 +40,11 @@ std::optional<UnpackConfig::Result> PackageCommands::unpack(const QString& path)
     const std::optional<ConfigPackage> package = ConfigPackage::readFile(path, &error);
     if (!package)
         return failed(error);
-    // A refused name is never asked about: it names no setting folder.
-    const std::optional<QString> target = UnpackConfig::targetFolder(m_model, package->name);
-    if (!target)
-        return failed(UnpackConfig::nameRefusal(package->name).value_or(QString()));
-    const QFileInfo info(*target);
-    if ((info.exists() || info.isSymLink()) &&
+    // Only a setting folder is asked about: a refused name names none.
+    const UnpackConfig::Target target = UnpackConfig::target(m_model, package->name);
+    if (!target.refusal.isEmpty())
+        return failed(target.refusal);
+    if (target.exists &&
         !m_prompts.askYesNo(
             QStringLiteral("Unpacking this configuration will overwrite your existing one, "
                            "continue?"),

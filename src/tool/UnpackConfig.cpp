@@ -286,14 +286,31 @@ std::optional<QString> UnpackConfig::nameRefusal(const QString& name)
     return std::nullopt;
 }
 
-std::optional<QString> UnpackConfig::targetFolder(const ConfigModel& model, const QString& name)
+UnpackConfig::Target UnpackConfig::target(const ConfigModel& model, const QString& name)
 {
+    Target t;
+    if (const auto refusal = nameRefusal(name)) {
+        t.refusal = *refusal;
+        return t;
+    }
     const QString program = model.paths().programFolder();
-    const QString target = program + u'/' + name;
-    if (nameRefusal(name) || !PathName::staysUnder(program, target) ||
-        QDir::cleanPath(target) == QDir::cleanPath(program))
-        return std::nullopt;
-    return target;
+    const QString folder = program + u'/' + name;
+    if (!PathName::staysUnder(program, folder) ||
+        QDir::cleanPath(folder) == QDir::cleanPath(program)) {
+        t.refusal = PathName::refusalText(QStringLiteral("setting name"), name);
+        return t;
+    }
+    const QFileInfo info(folder);
+    t.exists = info.exists() || info.isSymLink();
+    if (t.exists && (info.isSymLink() || !info.isDir() ||
+                     !QFileInfo(folder + QStringLiteral("/conf.txt")).isFile())) {
+        t.refusal =
+            PrintfText::format("%s exists and is not a setting folder.", qUtf8Printable(folder)) +
+            QStringLiteral("[该名称已被占用，且不是设置文件夹]");
+        return t;
+    }
+    t.folder = folder;
+    return t;
 }
 
 UnpackConfig::Result UnpackConfig::run(ConfigModel& model, const QString& packagePath,
@@ -318,23 +335,12 @@ UnpackConfig::Result UnpackConfig::unpack(ConfigModel& model, const ConfigPackag
         return result;
     };
 
-    if (const auto refusal = nameRefusal(package.name))
-        return fail(*refusal);
-    const std::optional<QString> targetPath = targetFolder(model, package.name);
-    if (!targetPath)
-        return fail(PathName::refusalText(QStringLiteral("setting name"), package.name));
-    const QString& target = *targetPath;
+    const Target t = target(model, package.name);
+    if (!t.refusal.isEmpty())
+        return fail(t.refusal);
+    const QString& targetFolder = t.folder;
+    const bool exists = t.exists;
     const QString program = model.paths().programFolder();
-
-    // Only a setting folder may be replaced: not a file, a link leading elsewhere, or one of the
-    // program's own folders (_Cache, corpus, record, ...).
-    const QFileInfo existingInfo(target);
-    const bool exists = existingInfo.exists() || existingInfo.isSymLink();
-    if (exists && (existingInfo.isSymLink() || !existingInfo.isDir() ||
-                   !QFileInfo(target + QStringLiteral("/conf.txt")).isFile()))
-        return fail(
-            PrintfText::format("%s exists and is not a setting folder.", qUtf8Printable(target)) +
-            QStringLiteral("[该名称已被占用，且不是设置文件夹]"));
 
     RecordConfig start = model.config();
     model.store().applyDefaults(start);
@@ -384,15 +390,16 @@ UnpackConfig::Result UnpackConfig::unpack(ConfigModel& model, const ConfigPackag
                                                    QStringLiteral("yyyyMMddhhmmss")))
                        : freeName(program,
                                   QStringLiteral(".") + package.name + QStringLiteral(".replaced"));
-        if (!QDir().rename(target, previous))
-            return fail(PrintfText::format("Cannot move %s aside.", qUtf8Printable(target)) +
+        if (!QDir().rename(targetFolder, previous))
+            return fail(PrintfText::format("Cannot move %s aside.", qUtf8Printable(targetFolder)) +
                         QStringLiteral("[无法移动原有设置]"));
     }
-    if (!QDir().rename(folder, target)) {
-        if (!previous.isEmpty() && !QDir().rename(previous, target))
+    if (!QDir().rename(folder, targetFolder)) {
+        if (!previous.isEmpty() && !QDir().rename(previous, targetFolder))
             qCWarning(lcUnpack) << "the earlier setting stays at" << previous;
-        return fail(PrintfText::format("Cannot move the setting into %s.", qUtf8Printable(target)) +
-                    QStringLiteral("[无法放置设置文件夹]"));
+        return fail(
+            PrintfText::format("Cannot move the setting into %s.", qUtf8Printable(targetFolder)) +
+            QStringLiteral("[无法放置设置文件夹]"));
     }
     temp.setAutoRemove(false);
     if (existing == Existing::Backup)
@@ -400,15 +407,15 @@ UnpackConfig::Result UnpackConfig::unpack(ConfigModel& model, const ConfigPackag
     else if (!previous.isEmpty() && !QDir(previous).removeRecursively())
         qCWarning(lcUnpack) << "the replaced setting could not be removed completely:" << previous;
 
-    result.settingFolder = target;
+    result.settingFolder = targetFolder;
     result.skippedKeys = imported.skippedKeys;
     if (imported.speakerText)
-        imported.lists.setSpeakerDistPath(target + QStringLiteral("/speaker_dist.txt"));
+        imported.lists.setSpeakerDistPath(targetFolder + QStringLiteral("/speaker_dist.txt"));
     if (imported.sessionText)
-        imported.lists.setSessionDistPath(target + QStringLiteral("/session_dist.txt"));
-    if (!model.setConfigFolder(target))
+        imported.lists.setSessionDistPath(targetFolder + QStringLiteral("/session_dist.txt"));
+    if (!model.setConfigFolder(targetFolder))
         return fail(PrintfText::format("The setting is in %s, but %s could not be written.",
-                                       qUtf8Printable(target),
+                                       qUtf8Printable(targetFolder),
                                        qUtf8Printable(model.paths().appConfPath())) +
                     QStringLiteral("[无法写入appConf.conf]"));
     result.lists = std::move(imported.lists);

@@ -62,8 +62,18 @@ public:
 
     // Why name cannot be a setting folder's name, or nothing when it can.
     static std::optional<QString> nameRefusal(const QString& name);
-    // The setting folder a package of that name goes to; nothing when the name is refused.
-    static std::optional<QString> targetFolder(const ConfigModel& model, const QString& name);
+
+    // The setting folder a package of that name goes to.
+    struct Target
+    {
+        QString folder;
+        bool exists = false; // a setting folder of that name exists (and would be replaced)
+        QString refusal;     // why the package cannot go there (then folder is empty)
+    };
+    // Refuses a name that is not a plain folder name, and an existing entry of that name that
+    // is no setting folder: a file, a link leading elsewhere, or one of the program's own
+    // folders (_Cache, corpus, record, ...).
+    static Target target(const ConfigModel& model, const QString& name);
 
     // Reads the package file and unpacks it (see unpack).
     static Result run(ConfigModel& model, const QString& packagePath, Existing existing);
