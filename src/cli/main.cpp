@@ -1,4 +1,5 @@
 #include "ConfigDump.h"
+#include "PackageCommand.h"
 #include "QualityCheck.h"
 #include "RepairCommand.h"
 #include "ZipCommand.h"
@@ -43,6 +44,15 @@ const Command kCommands[] = {
     {{"repair"},
      "repair [--home DIR]                  recover the takes a killed recorder left unfinished",
      RepairCommand::run},
+    {{"package", "pack"},
+     "package pack [--home DIR] [--name NAME] OUT.qvconf   pack the current setting",
+     PackageCommand::pack},
+    {{"package", "unpack"},
+     "package unpack [--home DIR] [--yes] PACKAGE.qvconf   unpack a setting (--yes replaces one)",
+     PackageCommand::unpack},
+    {{"package", "show"},
+     "package show PACKAGE.qvconf          print a package's setting name and values",
+     PackageCommand::show},
     {{"zip", "pack"},
      "zip pack FOLDER                      pack a session folder into FOLDER.zip beside it",
      ZipCommand::pack},

@@ -352,35 +352,37 @@ void ConfigStore::readProlist(const QString& folder, RecordConfig& config)
     }
 }
 
-void ConfigStore::save(const QString& folder, RecordConfig& config, const CQConfigList& profiles,
+bool ConfigStore::save(const QString& folder, RecordConfig& config, const CQConfigList& profiles,
                        const QString& profileFolder) const
 {
-    LineFile::write(at(folder, "conf.txt"), formatFields(confFields(), config));
+    // Every file is attempted even after a failure, as the design asks; the result says whether
+    // all of them were written.
+    bool ok = LineFile::write(at(folder, "conf.txt"), formatFields(confFields(), config));
     if (config.lockPassword.size() == 32)
-        LineFile::write(at(folder, "lock.txt"), {config.lockPassword});
+        ok = LineFile::write(at(folder, "lock.txt"), {config.lockPassword}) && ok;
 
     QStringList ftp = formatFields(ftpFields(), config);
     ftp[4] = ValueCipher::encipher(config.ftpPass);
-    LineFile::write(at(folder, "ftp.txt"), ftp);
+    ok = LineFile::write(at(folder, "ftp.txt"), ftp) && ok;
 
     if (isRecorder()) {
         QFile::remove(at(folder, "prolist.txt"));
         QStringList prolist{config.exclusionCheck ? QStringLiteral("True")
                                                   : QStringLiteral("False")};
         prolist += config.exclusionList;
-        LineFile::write(at(folder, "prolist.txt"), prolist);
+        ok = LineFile::write(at(folder, "prolist.txt"), prolist) && ok;
     }
     config.exclusionCheck = true;
 
-    LineFile::write(at(folder, "online.txt"), formatFields(onlineFields(), config));
+    ok = LineFile::write(at(folder, "online.txt"), formatFields(onlineFields(), config)) && ok;
     QStringList mics;
     for (const MicInfoNode& mic : config.micInfo)
         mics.append(micInfoLine(mic));
-    LineFile::write(at(folder, "mic_info.txt"), mics);
-    LineFile::write(at(folder, "leading_reader.txt"), {config.pronoucerPath});
-    LineFile::write(at(folder, "vad_check.txt"), formatFields(vadFields(), config));
+    ok = LineFile::write(at(folder, "mic_info.txt"), mics) && ok;
+    ok = LineFile::write(at(folder, "leading_reader.txt"), {config.pronoucerPath}) && ok;
+    ok = LineFile::write(at(folder, "vad_check.txt"), formatFields(vadFields(), config)) && ok;
 
-    profiles.save(profileFolder);
+    return profiles.save(profileFolder) && ok;
 }
 
 QList<std::pair<QString, QString>> ConfigStore::namedValues(const RecordConfig& config) const

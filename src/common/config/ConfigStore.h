@@ -40,8 +40,9 @@ public:
               CQConfigList& profiles) const;
 
     // Writes the line files into folder and the profiles into profileFolder (the tool keeps its
-    // profiles in the configuration folder whatever folder it saves a setting into).
-    void save(const QString& folder, RecordConfig& config, const CQConfigList& profiles,
+    // profiles in the configuration folder whatever folder it saves a setting into). A file that
+    // cannot be written is skipped; false when any was.
+    bool save(const QString& folder, RecordConfig& config, const CQConfigList& profiles,
               const QString& profileFolder) const;
 
     // Every stored field as (name, line as written), in file and line order: conf.txt, lock.txt,

@@ -22,8 +22,8 @@ struct Deployment
     QString ftpPass;
     QString ftpRemoteRoot; // remote folder of all projects, without a trailing slash
     FtpTls ftpTls = FtpTls::Off;
-    QString
-        ftpCaFile; // CA certificates (PEM) that FTPS servers are verified with; system's when empty
+    // CA certificates (PEM) that FTPS servers are verified with; the system's when empty.
+    QString ftpCaFile;
     QString usrHost; // user service (HTTP)
     int usrPort = 80;
     QString logHost; // action-log service (HTTPS)

@@ -10,21 +10,34 @@ QStringList LabelValueList::read(const QString& path, ConfigVariant variant)
         return values;
     for (const QString& line : *lines) {
         if (line.trimmed().isEmpty()) {
+            // The recorder ends a list at a blank line; the tool keeps a line of blanks as an
+            // entry and skips only empty lines.
             if (variant == ConfigVariant::Recorder)
                 break;
-            continue;
+            if (line.isEmpty())
+                continue;
         }
         values.append(line);
     }
     return values;
 }
 
+bool LabelValueList::write(const QString& path, const QStringList& values)
+{
+    return LineFile::write(path, values);
+}
+
+QString LabelValueList::fileName(const QString& listName)
+{
+    return listName + QStringLiteral(".txt");
+}
+
 QString LabelValueList::regFileName(const QString& lanCode)
 {
-    return QStringLiteral("REG") + lanCode + QStringLiteral(".txt");
+    return fileName(QStringLiteral("REG") + lanCode);
 }
 
 QString LabelValueList::accFileName(const QString& lanCode)
 {
-    return QStringLiteral("ACC") + lanCode + QStringLiteral(".txt");
+    return fileName(QStringLiteral("ACC") + lanCode);
 }

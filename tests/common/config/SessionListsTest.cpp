@@ -60,13 +60,14 @@ TEST_F(SessionListsTest, SpeakerAndSnrListsStopAtTheFirstBlankLine)
     EXPECT_TRUE(lists.speakers().empty());
 }
 
-TEST_F(SessionListsTest, LabelValueListsRecorderStopsToolSkips)
+TEST_F(SessionListsTest, LabelValueListsRecorderStopsToolSkipsOnlyEmptyLines)
 {
-    write("CEQ1.txt", {"a", "b  ", " ", "c"});
+    write("CEQ1.txt", {"a", "b  ", " ", "", "c"});
     EXPECT_EQ(LabelValueList::read(file("CEQ1.txt"), ConfigVariant::Recorder),
               (QStringList{"a", "b  "}));
+    // The tool keeps a line of blanks as an entry; only empty lines are skipped.
     EXPECT_EQ(LabelValueList::read(file("CEQ1.txt"), ConfigVariant::Tool),
-              (QStringList{"a", "b  ", "c"}));
+              (QStringList{"a", "b  ", " ", "c"}));
     EXPECT_TRUE(LabelValueList::read(file("CEQ3.txt"), ConfigVariant::Recorder).isEmpty());
     EXPECT_EQ(LabelValueList::regFileName("EN"), "REGEN.txt");
     EXPECT_EQ(LabelValueList::accFileName("ZH"), "ACCZH.txt");

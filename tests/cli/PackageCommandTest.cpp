@@ -1,0 +1,86 @@
+#include "LineFile.h"
+#include "ProgramRun.h"
+#include "TestHome.h"
+#include "ValueCipher.h"
+
+#include <QDir>
+#include <QFile>
+
+class PackageCommandTest : public TempFolderTest
+{
+protected:
+    static ProgramRun cli(const QStringList& arguments)
+    {
+        return ProgramRun::of(QStringLiteral(QUORVEL_CLI), QStringList{"package"} + arguments);
+    }
+    // A program folder whose current setting "car" has a few lists and an FTP password.
+    QString makeHome(const QString& name)
+    {
+        const QString home = file(name);
+        QDir().mkpath(home + "/car");
+        EXPECT_TRUE(LineFile::write(home + "/appConf.conf", {home + "/car"}));
+        EXPECT_TRUE(LineFile::write(home + "/car/conf.txt", {"", "", "ZH"}));
+        EXPECT_TRUE(LineFile::write(home + "/car/ftp.txt",
+                                    {"1", "h", "21", "u", ValueCipher::encipher("s3cret")}));
+        EXPECT_TRUE(LineFile::write(home + "/car/REGZH.txt", {"华北"}));
+        return home;
+    }
+};
+
+TEST_F(PackageCommandTest, PackShowAndUnpackWithTheMenusRules)
+{
+    const QString source = makeHome("source");
+    const QString package = file("field test.qvconf");
+    const ProgramRun pack = cli({"pack", "--home", source, package});
+    ASSERT_EQ(pack.exitCode, 0) << pack.err.toStdString();
+
+    const ProgramRun show = cli({"show", package});
+    ASSERT_EQ(show.exitCode, 0);
+    const QStringList lines = show.outLines();
+    EXPECT_EQ(lines.first(), "name=field test");
+    EXPECT_TRUE(lines.contains("ftpPass=s3cret"));
+    EXPECT_TRUE(lines.contains("REGZH=华北")); // not the REG selection: no mark
+    EXPECT_TRUE(lines.contains("micInfo1.dBV=-60.000000"));
+    EXPECT_TRUE(lines.contains("CEQ1 (no items)"));
+
+    const QString target = makeHome("target");
+    const ProgramRun first = cli({"unpack", "--home", target, package});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(target + "/field test/REGZH.txt"));
+    EXPECT_EQ(LineFile::read(target + "/appConf.conf")->value(0), target + "/field test");
+
+    ASSERT_TRUE(LineFile::write(target + "/field test/marker.txt", {"kept"}));
+    const ProgramRun refused = cli({"unpack", "--home", target, package});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(
+        "Unpacking this configuration will overwrite your existing one, continue?"));
+    EXPECT_TRUE(refused.err.contains("User canceled, unpack aborted."));
+    EXPECT_TRUE(QFileInfo::exists(target + "/field test/marker.txt"));
+
+    const ProgramRun replaced = cli({"unpack", "--home", target, "--yes", package});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target + "/field test/marker.txt"));
+}
+
+TEST_F(PackageCommandTest, FailuresAndUsage)
+{
+    const QString home = makeHome("home");
+    QFile badFile(file("bad.qvconf"));
+    ASSERT_TRUE(badFile.open(QIODevice::WriteOnly) && badFile.write("<qvconf name=\"../x\"/>") > 0);
+    badFile.close();
+    const QStringList before = QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const ProgramRun bad = cli({"unpack", "--home", home, "--yes", file("bad.qvconf")});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.contains("Unpackage Failed\nName not allowed in a file path: setting "
+                                 "name \"../x\""))
+        << bad.err.toStdString();
+    EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+
+    EXPECT_EQ(cli({"show", file("missing.qvconf")}).exitCode, 1);
+    EXPECT_EQ(cli({"pack", "--home", home, file("no/such/folder/x.qvconf")}).exitCode, 1);
+    EXPECT_EQ(cli({"pack", "--home", home, file(".qvconf")}).exitCode, 1);
+    EXPECT_EQ(cli({"pack", "--home", file("nohome"), file("x.qvconf")}).exitCode, 1);
+    EXPECT_EQ(cli({"pack"}).exitCode, 2);
+    EXPECT_EQ(cli({"unpack", "--name", "x", file("bad.qvconf")}).exitCode, 2);
+    EXPECT_EQ(cli({"show", "--home", home, file("bad.qvconf")}).exitCode, 2);
+}
