@@ -256,6 +256,16 @@ TEST_F(RecorderLoginTest, StartUpLoginPutsTheRecorderOnlineAndKeepsThePasswordIn
     ASSERT_TRUE(dlg.controller().isRecording());
     dlg.controller().record();
     model.save();
+    // The finish may deliver the records at once; wait for that pass to end.
+    QElapsedTimer wait;
+    wait.start();
+    while (dlg.logCache().busy() && wait.elapsed() < 20000)
+        QThread::msleep(10);
+    const QList<QByteArray> delivered = sim.storedLogs();
+    for (const QByteArray& record : delivered)
+        EXPECT_FALSE(record.contains(password.toUtf8()));
+    EXPECT_TRUE(!delivered.isEmpty() || !QDir(model.paths().logCacheFolder()).isEmpty())
+        << "the take wrote log records";
     int files = 0;
     for (QDirIterator it(folder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
          it.hasNext();) {
@@ -266,8 +276,7 @@ TEST_F(RecorderLoginTest, StartUpLoginPutsTheRecorderOnlineAndKeepsThePasswordIn
         EXPECT_FALSE(bytes.contains(password.toUtf8())) << qPrintable(f.fileName());
         EXPECT_FALSE(bytes.contains(QByteArray("p\0w\0\x31\0", 6))) << qPrintable(f.fileName());
     }
-    EXPECT_GT(files, 3) << "the configuration, the take and its log records were written";
-    EXPECT_FALSE(QDir(model.paths().logCacheFolder()).isEmpty());
+    EXPECT_GT(files, 3) << "the configuration and the take were written";
 }
 
 TEST_F(RecorderLoginTest, OfflineAndExitAtTheLogin)
