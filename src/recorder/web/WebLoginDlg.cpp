@@ -51,13 +51,18 @@ CWebLoginDlg::CWebLoginDlg(const QString& languageName, QWidget* parent)
     layout->addLayout(buttons);
 }
 
-LoginEntry CWebLoginDlg::ask(const QString& title, const QString& projectNo, bool projectEditable)
+void CWebLoginDlg::prepare(const QString& title, const QString& projectNo, bool projectEditable)
 {
     setWindowTitle(title);
     m_project->setText(projectNo);
     m_project->setEnabled(projectEditable);
     m_password->clear();
     m_button = LoginEntry::Button::Offline;
+}
+
+LoginEntry CWebLoginDlg::ask(const QString& title, const QString& projectNo, bool projectEditable)
+{
+    prepare(title, projectNo, projectEditable);
     exec();
     LoginEntry entry;
     entry.button = m_button;

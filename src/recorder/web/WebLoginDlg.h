@@ -16,6 +16,8 @@ public:
 
     // Shows the dialog modally titled title; the button that closed it and what was typed.
     LoginEntry ask(const QString& title, const QString& projectNo, bool projectEditable);
+    // Sets the dialog up for ask without showing it.
+    void prepare(const QString& title, const QString& projectNo, bool projectEditable);
 
     QLineEdit* projectEdit() const { return m_project; }
     QLineEdit* userEdit() const { return m_user; }

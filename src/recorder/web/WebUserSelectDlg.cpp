@@ -23,13 +23,18 @@ CWebUserSelectDlg::CWebUserSelectDlg(const QString& languageName, QWidget* paren
     layout->addWidget(buttons);
 }
 
-std::optional<int> CWebUserSelectDlg::choose(const QString& text, const QStringList& entries)
+void CWebUserSelectDlg::prepare(const QString& text, const QStringList& entries)
 {
     setWindowTitle(text);
     m_label->setText(text);
     m_list->clear();
     m_list->addItems(entries);
     m_list->setCurrentIndex(entries.isEmpty() ? -1 : 0);
+}
+
+std::optional<int> CWebUserSelectDlg::choose(const QString& text, const QStringList& entries)
+{
+    prepare(text, entries);
     if (exec() != QDialog::Accepted || m_list->currentIndex() < 0)
         return std::nullopt;
     return m_list->currentIndex();

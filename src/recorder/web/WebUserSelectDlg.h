@@ -15,6 +15,8 @@ public:
 
     // Title and label read text; the first entry is preselected. The chosen index on OK.
     std::optional<int> choose(const QString& text, const QStringList& entries);
+    // Sets the dialog up for choose without showing it.
+    void prepare(const QString& text, const QStringList& entries);
 
     QComboBox* list() const { return m_list; }
 
