@@ -128,25 +128,25 @@ void LoginFlow::speakerStep(CWebAuth& auth)
         m_speakerPassword = entry.password;
         m_speakerUserName = entry.userName;
         setRemoteFolders(entry.projectNo, QStringLiteral("/"));
-        if (chooseAccount(auth, QStringLiteral("Select Active Speaker"),
-                          QStringLiteral("Active Speaker Not Set![发音人未设置]"), message,
-                          id.speakerId, id.speakerName))
-            m_selectedAccount = auth.selectedUser();
+        // Without a chosen account there is no one to ask the project list for.
+        if (!chooseAccount(auth, QStringLiteral("Select Active Speaker"),
+                           QStringLiteral("Active Speaker Not Set![发音人未设置]"), message,
+                           id.speakerId, id.speakerName))
+            continue;
+        m_selectedAccount = auth.selectedUser();
         QString listMessage;
         const QStringList projects = auth.speakerProjectList(
             id.speakerId.toInt(), listMessage, m_s.config.project_no, id.projectAuthorised);
-        if (!id.speakerId.isEmpty()) {
-            if (const QString excluded = excludedProject(projects); !excluded.isEmpty()) {
-                id.speakerId.clear();
-                id.speakerName.clear();
-                m_s.prompts.inform(
-                    withMessage(QStringLiteral("Speaker had Taken part in the Project "
-                                               "[发音人已经参加过相关项目，本次不能参加]"),
-                                excluded));
-            }
+        if (const QString excluded = excludedProject(projects); !excluded.isEmpty()) {
+            id.speakerId.clear();
+            id.speakerName.clear();
+            m_s.prompts.inform(
+                withMessage(QStringLiteral("Speaker had Taken part in the Project "
+                                           "[发音人已经参加过相关项目，本次不能参加]"),
+                            excluded));
+            continue;
         }
-        if (!id.speakerId.isEmpty())
-            return;
+        return;
     }
 }
 

@@ -326,6 +326,15 @@ TEST_F(LoginFlowTest, StartUpFlows)
     }
 }
 
+TEST_F(LoginFlowTest, NoAccountChosenAsksForNoProjects)
+{
+    ScriptedDialogs dialogs(prompts, {"L:P001:family:pw3", "S:-", "X"});
+    LoginFlow flow(services(dialogs));
+    EXPECT_EQ(flow.startUp(), LoginFlow::Outcome::Exit);
+    EXPECT_EQ(paths(), QStringList{"/api/auth/login"});
+    EXPECT_FALSE(identity.projectAuthorised);
+}
+
 TEST_F(LoginFlowTest, OfflineTakesTheProjectAndRemoteFolders)
 {
     ScriptedDialogs dialogs(prompts, {"O:P009"});
