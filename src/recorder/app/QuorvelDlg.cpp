@@ -371,15 +371,15 @@ void CQuorvelDlg::buildMenu()
     logUpload->setObjectName(QStringLiteral("cmd32779"));
     connect(logUpload, &QAction::triggered, this, [this] { m_logDlg->showCentred(); });
 
-    m_switchAction = menu->addAction(QStringLiteral("&Switch Speaker/切换发音人"));
-    m_switchAction->setObjectName(QStringLiteral("cmdSwitchSpeaker"));
-    connect(m_switchAction, &QAction::triggered, this, [this] {
+    QAction* switchSpeaker = menu->addAction(QStringLiteral("&Switch Speaker/切换发音人"));
+    switchSpeaker->setObjectName(QStringLiteral("cmdSwitchSpeaker"));
+    connect(switchSpeaker, &QAction::triggered, this, [this] {
         if (m_login && m_s.identity.online && !refusedWhileRecording())
             m_login->switchSpeaker();
     });
-    m_unbindAction = menu->addAction(QStringLiteral("&Unbind Speaker/解绑用户"));
-    m_unbindAction->setObjectName(QStringLiteral("cmdUnbindSpeaker"));
-    connect(m_unbindAction, &QAction::triggered, this, [this] {
+    QAction* unbind = menu->addAction(QStringLiteral("&Unbind Speaker/解绑用户"));
+    unbind->setObjectName(QStringLiteral("cmdUnbindSpeaker"));
+    connect(unbind, &QAction::triggered, this, [this] {
         if (m_login && m_s.identity.online)
             m_login->unbindSpeaker();
     });

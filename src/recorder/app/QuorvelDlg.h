@@ -11,7 +11,6 @@
 #include <memory>
 
 class ActionRecorder;
-class QAction;
 class CClientDlg;
 class CFtpDlg;
 class CUploadQueue;
@@ -137,8 +136,6 @@ public:
     void addUploadTask(const QString& localPath, const QString& taskName) override;
     bool recheckAuthorisation() override;
 
-    // The login flows; none without login dialogs.
-    LoginFlow* login() { return m_login.get(); }
     // "退出项目": leaves the project and ends the program when that succeeded.
     void removeFromProject();
 
@@ -179,8 +176,6 @@ private:
     std::unique_ptr<ActionRecorder> m_actions;
     std::unique_ptr<LoginFlow> m_login;
     QPushButton* m_removeButton = nullptr;
-    QAction* m_switchAction = nullptr;
-    QAction* m_unbindAction = nullptr;
     CLogDlg* m_logDlg = nullptr;
     QString m_takeStart; // precise time the running take started
     int m_viewMode = 0;

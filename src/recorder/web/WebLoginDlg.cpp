@@ -8,8 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CWebLoginDlg::CWebLoginDlg(const QString& languageName, QWidget* parent)
-    : QDialog(parent), m_languageName(languageName)
+CWebLoginDlg::CWebLoginDlg(const QString& languageName, QWidget* parent) : QDialog(parent)
 {
     const bool english = languageName == u"English";
     setWindowTitle(english ? QStringLiteral("Login") : QStringLiteral("登录在线方式"));

@@ -5,7 +5,6 @@
 #include <QDialog>
 
 class QLineEdit;
-class QPushButton;
 
 // The login dialog: project number, user name and password, with Login, Register, Offline and
 // Exit. Register shows the registration picture and comes back. GUI thread only.
@@ -19,14 +18,9 @@ public:
     // Sets the dialog up for ask without showing it.
     void prepare(const QString& title, const QString& projectNo, bool projectEditable);
 
-    QLineEdit* projectEdit() const { return m_project; }
-    QLineEdit* userEdit() const { return m_user; }
-    QLineEdit* passwordEdit() const { return m_password; }
-
 private:
     void finish(LoginEntry::Button button);
 
-    QString m_languageName;
     QLineEdit* m_project;
     QLineEdit* m_user;
     QLineEdit* m_password;

@@ -18,8 +18,6 @@ public:
     // Sets the dialog up for choose without showing it.
     void prepare(const QString& text, const QStringList& entries);
 
-    QComboBox* list() const { return m_list; }
-
 private:
     QLabel* m_label;
     QComboBox* m_list;
