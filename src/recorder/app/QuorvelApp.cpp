@@ -5,6 +5,7 @@
 #include "ArchivePackers.h"
 #include "ConfigModel.h"
 #include "MessageBoxPrompts.h"
+#include "LoginDialogs.h"
 #include "OnlineIdentity.h"
 #include "PromptScript.h"
 #include "QualityService.h"
@@ -86,6 +87,8 @@ int CQuorvelApp::run()
                                   window->actions().ftpUpload(taskName, action);
                           }});
 
+    // The web login runs when the recorder is to work online; otherwise it starts offline.
+    LoginDialogs loginDialogs(languageName(m_programFolder), nullptr);
     CQuorvelDlg dlg({config,
                      script,
                      info,
@@ -97,7 +100,8 @@ int CQuorvelApp::run()
                      languageName(m_programFolder),
                      version(),
                      {},
-                     &uploads});
+                     &uploads,
+                     qEnvironmentVariableIsSet("QUORVEL_ONLINE") ? &loginDialogs : nullptr});
     window = &dlg;
     prompts.setParent(&dlg);
     capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});

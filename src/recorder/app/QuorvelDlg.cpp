@@ -4,6 +4,7 @@
 #include "Bilingual.h"
 #include "ClientDlg.h"
 #include "ConfigModel.h"
+#include "Deployment.h"
 #include "DialogUnits.h"
 #include "FtpDlg.h"
 #include "IDriverControl.h"
@@ -12,6 +13,7 @@
 #include "LabelValueList.h"
 #include "LogCache.h"
 #include "LogDlg.h"
+#include "LoginFlow.h"
 #include "MeasureFile.h"
 #include "NumberText.h"
 #include "OnlineIdentity.h"
@@ -20,6 +22,7 @@
 #include "PromptDlg.h"
 #include "PromptScript.h"
 #include "PromptSelection.h"
+#include "RecordConfig.h"
 #include "SettingDlg.h"
 #include "SettingsForm.h"
 #include "StopSignals.h"
@@ -41,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QThread>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -277,6 +281,10 @@ void CQuorvelDlg::buildControls()
     m_tryButton = new QPushButton(QStringLiteral("Try"), m_body);
     place(m_tryButton, "ctl1000", {470, 296, 520, 312});
     m_tryButton->hide();
+    m_removeButton = new QPushButton(QStringLiteral("退出项目"), m_body);
+    place(m_removeButton, "cmdRemoveProject", {410, 296, 464, 312});
+    m_removeButton->hide();
+    connect(m_removeButton, &QPushButton::clicked, this, &CQuorvelDlg::removeFromProject);
 
     m_subWindowButton = new QPushButton(tr2("Sub Window", "显示窗口"), m_body);
     place(m_subWindowButton, "ctl1163", {6, 294, 60, 318});
@@ -363,6 +371,19 @@ void CQuorvelDlg::buildMenu()
     logUpload->setObjectName(QStringLiteral("cmd32779"));
     connect(logUpload, &QAction::triggered, this, [this] { m_logDlg->showCentred(); });
 
+    QAction* switchSpeaker = menu->addAction(QStringLiteral("&Switch Speaker/切换发音人"));
+    switchSpeaker->setObjectName(QStringLiteral("cmdSwitchSpeaker"));
+    connect(switchSpeaker, &QAction::triggered, this, [this] {
+        if (m_login && m_s.identity.online && !refusedWhileRecording())
+            m_login->switchSpeaker();
+    });
+    QAction* unbind = menu->addAction(QStringLiteral("&Unbind Speaker/解绑用户"));
+    unbind->setObjectName(QStringLiteral("cmdUnbindSpeaker"));
+    connect(unbind, &QAction::triggered, this, [this] {
+        if (m_login && m_s.identity.online)
+            m_login->unbindSpeaker();
+    });
+
     QMenu* view = m_menu->addMenu(QStringLiteral("&View"));
     QAction* simplified = view->addAction(QStringLiteral("&Simplified/简化窗口"));
     simplified->setObjectName(QStringLiteral("cmd32777"));
@@ -410,10 +431,41 @@ bool CQuorvelDlg::initialise()
     applyViewMode(m_s.config.config().showMode == 1 ? 1 : 0);
 
     newLogger();
-    // No web login yet: the recorder always starts offline.
-    m_s.identity.online = false;
-    applyOnlineIdentity(false);
-    return true;
+    if (!m_s.loginDialogs) {
+        m_s.identity.online = false;
+        applyOnlineIdentity(false);
+        return true;
+    }
+    RecordConfig& config = m_s.config.config();
+    const Deployment& deployment = m_s.config.store().deployment();
+    m_login = std::make_unique<LoginFlow>(LoginFlow::Services{
+        config, m_s.identity, *m_s.loginDialogs, m_s.prompts, WebEndpoint::user(config, deployment),
+        WebEndpoint::file(deployment), deployment.ftpRemoteRoot, config.scriptPath,
+        m_s.languageName == u"English",
+        [this] { applyOnlineIdentity(m_s.identity.projectAuthorised); },
+        [this] {
+            if (m_ftp)
+                m_ftp->refreshSettings();
+        },
+        [this] {
+            while (m_logCache->busy())
+                QThread::msleep(100);
+        }});
+    const LoginFlow::Outcome outcome = m_login->startUp();
+    m_removeButton->setVisible(m_viewMode == 0 && m_s.identity.online &&
+                               m_login->removeButtonVisible());
+    return outcome != LoginFlow::Outcome::Exit;
+}
+
+bool CQuorvelDlg::recheckAuthorisation()
+{
+    return m_login && m_login->recheckAuthorisation();
+}
+
+void CQuorvelDlg::removeFromProject()
+{
+    if (m_login && m_s.identity.online && m_login->removeFromProject())
+        done(QDialog::Accepted);
 }
 
 void CQuorvelDlg::applyOnlineIdentity(bool projectAuthorised)
@@ -676,6 +728,9 @@ void CQuorvelDlg::showView(int mode)
         it.key()->setGeometry(
             units.rect(it.value().left, it.value().top, it.value().right, it.value().bottom));
     m_tryButton->hide();
+    // Leaving the project is for an online speaker, in the full view.
+    m_removeButton->setVisible(full && m_login && m_s.identity.online &&
+                               m_login->removeButtonVisible());
     const QRect size = full ? units.rect(0, 0, 530, 380) : units.rect(0, 0, 370, 30 * rows + 70);
     const int menuHeight = m_menu->sizeHint().height();
     const int statusHeight = m_status->sizeHint().height();
@@ -1009,6 +1064,8 @@ void CQuorvelDlg::selectPrompt()
         return;
     }
     const PromptSelection::Choice& choice = *dialog.choice();
+    if (m_login)
+        m_login->bindAtSelection(choice.speakerCode);
     m_s.info.promptFile = choice.promptFile;
     m_s.info.SES = choice.sessionId;
     m_s.info.SCD = choice.speakerCode;

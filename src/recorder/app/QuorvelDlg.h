@@ -15,6 +15,8 @@ class CClientDlg;
 class CFtpDlg;
 class CUploadQueue;
 class CLogDlg;
+class ILoginDialogs;
+class LoginFlow;
 class LogCache;
 class CWavemonitor;
 class ConfigModel;
@@ -59,6 +61,7 @@ public:
         QString version;                  // "%u.%u.%u(%u)"
         TakeController::Clock clock = {}; // the take's clock; a steady one when empty
         CUploadQueue* uploads = nullptr;  // the session uploads and their window; none: no uploads
+        ILoginDialogs* loginDialogs = nullptr; // the web login's dialogs; none: offline, no login
     };
 
     // A control's rectangle in dialog units: left, top, right and bottom edges.
@@ -72,8 +75,8 @@ public:
     explicit CQuorvelDlg(Services services, QWidget* parent = nullptr);
     ~CQuorvelDlg() override;
 
-    // Runs the start-up of the window; false when no audio driver is installed (the caller then
-    // ends the program with exit code 0).
+    // Runs the start-up of the window and the web login; false when no audio driver is installed
+    // or the operator chose Exit at the login (the caller then ends the program with exit code 0).
     bool initialise();
 
     void loadPromptFile();
@@ -131,6 +134,10 @@ public:
     void nextUtterance() override { moveUtterance(1); }
     void showMembers() override;
     void addUploadTask(const QString& localPath, const QString& taskName) override;
+    bool recheckAuthorisation() override;
+
+    // "退出项目": leaves the project and ends the program when that succeeded.
+    void removeFromProject();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -167,6 +174,8 @@ private:
     CFtpDlg* m_ftp = nullptr;
     std::unique_ptr<LogCache> m_logCache;
     std::unique_ptr<ActionRecorder> m_actions;
+    std::unique_ptr<LoginFlow> m_login;
+    QPushButton* m_removeButton = nullptr;
     CLogDlg* m_logDlg = nullptr;
     QString m_takeStart; // precise time the running take started
     int m_viewMode = 0;

@@ -44,4 +44,7 @@ public:
     virtual void addUploadTask(const QString& localPath, const QString& taskName) = 0;
     // The operator has confirmed the end of the session (its action record is due).
     virtual void sessionFinished() {}
+    // The registration picture and a fresh web check for a speaker not yet authorised; true
+    // when the speaker is authorised now.
+    virtual bool recheckAuthorisation() { return false; }
 };

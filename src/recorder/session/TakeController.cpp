@@ -287,6 +287,10 @@ void TakeController::finishSession()
         m_s.view.addUploadTask(m_take.names.sessionFolder,
                                m_take.config.lanCode + QStringLiteral("-SES") + m_take.info.SES);
 
+    // An unauthorised speaker's prompt file stays in the corpus until the speaker is authorised.
+    if (m_s.identity.online && !m_s.identity.projectAuthorised && !m_s.view.recheckAuthorisation())
+        return;
+
     // The finished prompt file leaves the corpus; one the session could not keep stays in it.
     if (copied)
         keeper.moveToRecord();

@@ -13,10 +13,13 @@
 #include "RecordInfoEditor.h"
 #include "RecordingInfo.h"
 #include "RecordingPrompts.h"
+#include "RegisterDlg.h"
 #include "SettingDlg.h"
 #include "SettingsForm.h"
 #include "TakeFakes.h"
 #include "TestHome.h"
+#include "WebLoginDlg.h"
+#include "WebUserSelectDlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -176,6 +179,23 @@ TEST_P(ScreenshotTest, PromptSelectionAndInputBox)
     CInputBox box(QStringLiteral("Input the password for unlock"), QStringLiteral("password"),
                   true);
     shoot(box, "inputbox");
+}
+
+TEST_P(ScreenshotTest, LoginDialogs)
+{
+    const bool english = language() == u"English";
+    CWebLoginDlg login(language());
+    login.prepare(english ? QStringLiteral("Speaker Log in") : QStringLiteral("发音人登录"),
+                  QStringLiteral("P001"), true);
+    shoot(login, "login");
+
+    CWebUserSelectDlg select(language());
+    select.prepare(QStringLiteral("Select Active Speaker"),
+                   {QStringLiteral("李四(A)[3001]"), QStringLiteral("王五(B)[3002]")});
+    shoot(select, "user-select");
+
+    CRegisterDlg registration;
+    shoot(registration, "register");
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndFontSizes, ScreenshotTest,

@@ -43,6 +43,12 @@ public:
     {
         events << "upload " + localPath + " " + taskName;
     }
+    bool recheckAuthorisation() override
+    {
+        events << "recheck";
+        return authorisedAtRecheck;
+    }
+    bool authorisedAtRecheck = false;
 };
 
 } // namespace
@@ -234,6 +240,45 @@ TEST_F(TakeControllerTest, FinishedSessionIsQueuedForUploadWhenUploadsAreOn)
         take();
         EXPECT_EQ(view.events.filter("upload"),
                   enabled ? QStringList{"upload " + session() + " ZH-SES0123"} : QStringList{});
+    }
+}
+
+TEST_F(TakeControllerTest, UnauthorisedSpeakerKeepsThePromptFileUntilAuthorised)
+{
+    view.current.autoNext = false;
+    model.config().ftpEnabled = true;
+    struct Row
+    {
+        bool online;
+        bool authorised;
+        bool authorisedAtRecheck;
+        bool rechecked;
+        bool moved;
+    };
+    const Row rows[] = {{false, false, false, false, true},
+                        {true, true, false, false, true},
+                        {true, false, false, true, false},
+                        {true, false, true, true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(QStringLiteral("online %1 authorised %2 at recheck %3")
+                         .arg(row.online)
+                         .arg(row.authorised)
+                         .arg(row.authorisedAtRecheck)
+                         .toStdString());
+        QFile::remove(folder() + "/record/prmt0123.txt");
+        if (!QFile::exists(file("prmt0123.txt"))) {
+            ASSERT_TRUE(QFile::copy(session() + "/prmt0123.txt", file("prmt0123.txt")));
+        }
+        identity.online = row.online;
+        identity.projectAuthorised = row.authorised;
+        view.authorisedAtRecheck = row.authorisedAtRecheck;
+        view.events.clear();
+        script.select(1);
+        take();
+        EXPECT_EQ(view.events.contains("recheck"), row.rechecked);
+        EXPECT_EQ(view.events.filter("upload").size(), 1) << "uploads before the check";
+        EXPECT_EQ(QFile::exists(file("prmt0123.txt")), !row.moved);
+        EXPECT_EQ(QFile::exists(folder() + "/record/prmt0123.txt"), row.moved);
     }
 }
 

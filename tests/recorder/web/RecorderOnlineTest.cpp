@@ -3,6 +3,7 @@
 #include "ConfigModel.h"
 #include "FakeDriver.h"
 #include "LogCache.h"
+#include "ILoginDialogs.h"
 #include "LogDlg.h"
 #include "OnlineIdentity.h"
 #include "PromptScript.h"
@@ -21,7 +22,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QDirIterator>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 
@@ -175,6 +178,117 @@ TEST_F(RecorderOnlineTest, MenuShowsTheLogWindow)
     entry->trigger();
     EXPECT_TRUE(dlg.logWindow().isVisible());
     EXPECT_EQ(dlg.logWindow().windowTitle(), u"Log Cache");
+}
+
+// Login dialogs that answer from a list of entries; an empty list exits.
+class ScriptedLogin : public ILoginDialogs
+{
+public:
+    QList<LoginEntry> entries;
+    LoginEntry login(const QString&, const QString&, bool) override
+    {
+        if (entries.isEmpty())
+            return {LoginEntry::Button::Exit, {}, {}, {}};
+        return entries.takeFirst();
+    }
+    std::optional<int> selectUser(const QString&, const QStringList&) override { return 0; }
+    bool registration() override { return false; }
+};
+
+class RecorderLoginTest : public TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.running());
+        model.start();
+        model.config().NCH = "4";
+        model.config().headSilence = 0;
+        model.config().tailSilence = 0;
+        model.config().project_no = "P001";
+        QFile prompt(file("prmt0123.txt"));
+        ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
+        prompt.write("A01;x;y;P1;C1\n");
+        prompt.close();
+        info.SCD = "S01";
+        info.SES = "0123";
+        info.promptFile = file("prmt0123.txt");
+        capture.enabled = {true, false, false, false};
+    }
+    QString pane(int i) { return dlg.findChild<QStatusBar*>()->findChildren<QLabel*>()[i]->text(); }
+
+    ServiceSimulator sim;
+    ConfigModel model{ConfigVariant::Recorder, sim.deployment(), folder()};
+    PromptScript script;
+    RecordingInfo info;
+    OnlineIdentity identity;
+    RecordingPrompts prompts;
+    FakeDriver driver;
+    FakeCapture capture;
+    FakeChecks checks;
+    ScriptedLogin login;
+    CQuorvelDlg dlg{{model,
+                     script,
+                     info,
+                     identity,
+                     prompts,
+                     driver,
+                     capture,
+                     checks,
+                     QStringLiteral("English"),
+                     QStringLiteral("0.1.0(0)"),
+                     {},
+                     nullptr,
+                     &login}};
+};
+
+TEST_F(RecorderLoginTest, StartUpLoginPutsTheRecorderOnlineAndKeepsThePasswordInMemory)
+{
+    const QString password = QStringLiteral("pw1");
+    login.entries = {{LoginEntry::Button::Login, "P001", "speaker1", password}};
+    ASSERT_TRUE(dlg.initialise());
+    EXPECT_EQ(pane(1), u"WebLog:Enabled");
+    EXPECT_EQ(pane(0), u"Speaker[张三(1001)]|Auth[Yes]|Project[P001]");
+    EXPECT_EQ(dlg.speakerWindow().windowTitle(), u"Client:张三(1001)");
+    EXPECT_TRUE(dlg.findChild<QPushButton*>("cmdRemoveProject")->isVisibleTo(&dlg));
+
+    dlg.controller().record();
+    ASSERT_TRUE(dlg.controller().isRecording());
+    dlg.controller().record();
+    model.save();
+    // The finish may deliver the records at once; wait for that pass to end.
+    QElapsedTimer wait;
+    wait.start();
+    while (dlg.logCache().busy() && wait.elapsed() < 20000)
+        QThread::msleep(10);
+    const QList<QByteArray> delivered = sim.storedLogs();
+    for (const QByteArray& record : delivered)
+        EXPECT_FALSE(record.contains(password.toUtf8()));
+    EXPECT_TRUE(!delivered.isEmpty() || !QDir(model.paths().logCacheFolder()).isEmpty())
+        << "the take wrote log records";
+    int files = 0;
+    for (QDirIterator it(folder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(f.fileName());
+        const QByteArray bytes = f.readAll();
+        ++files;
+        EXPECT_FALSE(bytes.contains(password.toUtf8())) << qPrintable(f.fileName());
+        EXPECT_FALSE(bytes.contains(QByteArray("p\0w\0\x31\0", 6))) << qPrintable(f.fileName());
+    }
+    EXPECT_GT(files, 3) << "the configuration and the take were written";
+}
+
+TEST_F(RecorderLoginTest, OfflineAndExitAtTheLogin)
+{
+    login.entries = {{LoginEntry::Button::Offline, "P001", {}, {}}};
+    ASSERT_TRUE(dlg.initialise());
+    EXPECT_EQ(pane(1), u"WebLog:Disabled");
+    EXPECT_EQ(dlg.speakerWindow().windowTitle(), u"Client:None");
+    EXPECT_FALSE(dlg.findChild<QPushButton*>("cmdRemoveProject")->isVisibleTo(&dlg));
+
+    login.entries.clear();
+    EXPECT_FALSE(dlg.initialise()) << "Exit ends the program";
 }
 
 } // namespace
