@@ -6,6 +6,7 @@
 #include "IUserPrompts.h"
 #include "PackageCommands.h"
 #include "PackageKeys.h"
+#include "PathName.h"
 #include "PrintfText.h"
 #include "ValueCipher.h"
 #include "ValueListSet.h"
@@ -93,25 +94,13 @@ std::optional<ConfigModel> toolModel(const QString& home)
     return model;
 }
 
-QString shown(const QString& text)
-{
-    QString out;
-    for (QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
-            out += PrintfText::format("\\x%02X", unsigned(c.unicode()));
-        else
-            out += c;
-    }
-    return out;
-}
-
 } // namespace
 
 QStringList PackageCommand::lines(const ConfigPackage& package)
 {
-    QStringList out{QStringLiteral("name=") + shown(package.name)};
+    QStringList out{QStringLiteral("name=") + PathName::printable(package.name)};
     for (const ConfigPackage::Entry& entry : package.entries) {
-        const QString key = shown(entry.key);
+        const QString key = PathName::printable(entry.key);
         if (entry.text) {
             QStringList textLines = entry.text->split(u'\n');
             if (textLines.size() > 1 && textLines.last().isEmpty())
@@ -119,7 +108,7 @@ QStringList PackageCommand::lines(const ConfigPackage& package)
             for (QString line : textLines) {
                 if (line.endsWith(u'\r'))
                     line.chop(1);
-                out.append(key + u'=' + shown(line));
+                out.append(key + u'=' + PathName::printable(line));
             }
         }
         if (entry.items.isEmpty() && !entry.text)
@@ -128,15 +117,16 @@ QStringList PackageCommand::lines(const ConfigPackage& package)
         for (const ConfigPackage::Item& item : entry.items) {
             QString line = key;
             if (const auto name = item.attribute(u"name"))
-                line += u'.' + shown(*name);
+                line += u'.' + PathName::printable(*name);
             if (const auto value = item.attribute(u"value"))
-                line += u'=' + shown(password ? ValueCipher::decipher(*value) : *value);
+                line +=
+                    u'=' + PathName::printable(password ? ValueCipher::decipher(*value) : *value);
             else
                 line += QStringLiteral(" (no value)");
             QStringList others;
             for (const auto& [name, value] : item.attributes) {
                 if (name != u"name" && name != u"value")
-                    others.append(shown(name) + u'=' + shown(value));
+                    others.append(PathName::printable(name) + u'=' + PathName::printable(value));
             }
             if (!others.isEmpty())
                 line += QStringLiteral(" [") + others.join(u' ') + u']';

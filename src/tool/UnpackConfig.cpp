@@ -154,19 +154,6 @@ bool writeText(const QString& path, const QString& text)
            file.write(bytes) == bytes.size() && file.flush();
 }
 
-// Control characters shown as \xNN, so that a listed key cannot garble the message.
-QString shown(const QString& text)
-{
-    QString out;
-    for (QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
-            out += PrintfText::format("\\x%02X", unsigned(c.unicode()));
-        else
-            out += c;
-    }
-    return out;
-}
-
 // A free name beside the setting: NAME + suffix, then NAME + suffix + "-2", "-3", ...
 QString freeName(const QString& folder, const QString& base)
 {
@@ -189,7 +176,7 @@ QString UnpackConfig::Result::skippedText() const
         return {};
     QStringList keys;
     for (const QString& key : skippedKeys)
-        keys.append(shown(key));
+        keys.append(PathName::printable(key));
     return QStringLiteral("Lists skipped, their language code is not letters and digits: ") +
            keys.join(QStringLiteral(", ")) +
            QStringLiteral("[语言代码只能包含字母和数字，已跳过这些列表]");

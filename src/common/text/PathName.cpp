@@ -25,7 +25,7 @@ bool PathName::staysUnder(const QString& folder, const QString& path)
     return target == root || target.startsWith(root == u"/" ? root : root + u'/');
 }
 
-QString PathName::refusalText(const QString& what, QStringView name)
+QString PathName::printable(QStringView name)
 {
     QString shown;
     for (QChar c : name) {
@@ -34,7 +34,12 @@ QString PathName::refusalText(const QString& what, QStringView name)
         else
             shown += c;
     }
+    return shown;
+}
+
+QString PathName::refusalText(const QString& what, QStringView name)
+{
     return PrintfText::format("Name not allowed in a file path: %s \"%s\"", qUtf8Printable(what),
-                              qUtf8Printable(shown)) +
+                              qUtf8Printable(printable(name))) +
            QStringLiteral("[名称不能用于文件路径]");
 }

@@ -13,7 +13,9 @@ public:
     static bool isSafe(QStringView name);
     // Whether path, once "." and ".." are resolved, lies inside folder (or is folder itself).
     static bool staysUnder(const QString& folder, const QString& path);
-    // "Name not allowed in a file path: <what> "<name>"[名称不能用于文件路径]", with the control
-    // characters shown as \xNN.
+    // The name with its control characters shown as \xNN, so that a hostile name cannot garble
+    // the message or the line it is printed in.
+    static QString printable(QStringView name);
+    // "Name not allowed in a file path: <what> "<name>"[名称不能用于文件路径]", the name printable.
     static QString refusalText(const QString& what, QStringView name);
 };

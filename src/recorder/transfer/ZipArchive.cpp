@@ -402,14 +402,7 @@ bool CZipArchive::fail(const QString& text)
 
 QString CZipArchive::unsafeNameText(const QString& name)
 {
-    QString shown;
-    for (QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            shown += PrintfText::format("\\x%02X", unsigned(c.unicode()));
-        else
-            shown += c;
-    }
-    return PrintfText::format("Unsafe entry name: %s", qUtf8Printable(shown));
+    return PrintfText::format("Unsafe entry name: %s", qUtf8Printable(PathName::printable(name)));
 }
 
 bool CZipArchive::packFolder(const QString& archivePath, const QString& folder,

@@ -80,14 +80,8 @@ bool CVenderCorpus::isSafeFileName(const QString& name)
 
 QString CVenderCorpus::unsafeNameText(const QString& name)
 {
-    QString shown;
-    for (QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
-            shown += PrintfText::format("\\x%02X", unsigned(c.unicode()));
-        else
-            shown += c;
-    }
-    return PrintfText::format("Unsafe file name from server: %s", qUtf8Printable(shown)) +
+    return PrintfText::format("Unsafe file name from server: %s",
+                              qUtf8Printable(PathName::printable(name))) +
            QStringLiteral("[服务器文件名不安全]");
 }
 
