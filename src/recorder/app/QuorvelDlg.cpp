@@ -4,6 +4,7 @@
 #include "Bilingual.h"
 #include "ClientDlg.h"
 #include "ConfigModel.h"
+#include "CorpusDownload.h"
 #include "DialogUnits.h"
 #include "FtpDlg.h"
 #include "IDriverControl.h"
@@ -1004,6 +1005,12 @@ void CQuorvelDlg::selectPrompt()
     PromptSelection selection(m_s.config.config(), m_s.prompts, m_s.config.paths().programFolder(),
                               m_s.identity.speakerCode);
     CPromptDlg dialog(selection, m_s.languageName, this);
+    CorpusDownload corpus(WebEndpoint::file(m_s.config.store().deployment()), m_s.prompts,
+                          m_s.identity.speakerCode);
+    dialog.setDownload([&](const QString& code) {
+        RecordConfig& config = m_s.config.config();
+        corpus.run(code, config, config.scriptPath);
+    });
     if (dialog.exec() != QDialog::Accepted || !dialog.choice()) {
         m_s.prompts.inform(QStringLiteral("Pormpt Selection Canceled.[放弃文本需求全取消]"));
         return;
