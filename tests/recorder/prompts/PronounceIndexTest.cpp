@@ -1,0 +1,81 @@
+#include "PronounceIndex.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QByteArray utf16le(const QString& text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+} // namespace
+
+class PronounceIndexTest : public TempFolderTest
+{
+protected:
+    QString reader() const { return folder() + "/pronounce"; }
+    void write(const QString& name, const QByteArray& bytes)
+    {
+        QDir().mkpath(reader());
+        QFile f(reader() + '/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+};
+
+TEST_F(PronounceIndexTest, MatchesInAnyCaseAndFindsOnlyExistingFilesInside)
+{
+    write("_pronounce.txt", utf16le(QStringLiteral(" Open The Window \tp1.wav\textra\r\n"
+                                                   "打开空调\t p2.wav \r\n"
+                                                   "missing\tnone.wav\r\n"
+                                                   "climb\t../outside.wav\r\n"
+                                                   "打开空调\tp3.wav\r\n")));
+    for (const char* name : {"p1.wav", "p2.wav", "p3.wav"})
+        write(name, "RIFF");
+    write("../outside.wav", "RIFF");
+
+    PronounceIndex index;
+    ASSERT_TRUE(index.load(reader())); // no trailing separator
+    EXPECT_EQ(index.folder(), reader() + '/');
+    EXPECT_EQ(index.recordingFor("open the window"), reader() + "/p1.wav");
+    EXPECT_EQ(index.recordingFor("OPEN THE WINDOW\t"), reader() + "/p1.wav");
+    EXPECT_EQ(index.recordingFor(QStringLiteral("打开空调")), reader() + "/p3.wav"); // later wins
+    EXPECT_TRUE(index.hasEntry("missing"));
+    EXPECT_FALSE(index.recordingFor("missing"));
+    EXPECT_TRUE(index.hasEntry("climb"));
+    EXPECT_FALSE(index.recordingFor("climb"));
+    EXPECT_FALSE(index.hasEntry("close the window"));
+
+    // Without an index every text is unknown, and the old entries are gone.
+    EXPECT_FALSE(index.load(folder()));
+    EXPECT_FALSE(index.loaded());
+    EXPECT_FALSE(index.hasEntry("open the window"));
+}
+
+TEST(PronounceIndexParse, EncodingAndEndOfEntries)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QStringList keys;
+    };
+    const QString text = QStringLiteral("A\ta.wav\r\nB\tb.wav\r\n\r\nC\tc.wav\r\n");
+    const Case cases[] = {
+        {"UTF-16LE without a mark", utf16le(text), {"a", "b"}},
+        {"UTF-16LE with its mark", QByteArray("\xFF\xFE", 2) + utf16le(text), {"a", "b"}},
+        {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8(), {"a", "b"}},
+        {"no empty line", utf16le(QStringLiteral("A\ta.wav")), {"a"}},
+        {"empty first line", utf16le(QStringLiteral("\r\nA\ta.wav")), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList keys = PronounceIndex::parse(c.bytes).keys();
+        keys.sort();
+        EXPECT_EQ(keys, c.keys);
+    }
+    EXPECT_EQ(PronounceIndex::parse(utf16le(text)).value("b"), "b.wav");
+}
