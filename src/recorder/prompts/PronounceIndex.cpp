@@ -63,3 +63,35 @@ std::optional<QString> PronounceIndex::recordingFor(const QString& text) const
         return std::nullopt;
     return path;
 }
+
+QList<PronounceIndex::Mark> PronounceIndex::marks(const QString& content) const
+{
+    QList<Mark> found;
+    if (!m_loaded)
+        return found;
+    const QString lower = content.toLower();
+    for (qsizetype at = 0; at < lower.size();) {
+        qsizetype longest = 0;
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+            const QString& key = it.key();
+            if (key.size() > longest && QStringView(lower).sliced(at).startsWith(key))
+                longest = key.size();
+        }
+        if (longest == 0) {
+            ++at;
+            continue;
+        }
+        found.append({at, longest, content.mid(at, longest)});
+        at += longest;
+    }
+    return found;
+}
+
+std::optional<PronounceIndex::Mark> PronounceIndex::markAt(const QList<Mark>& marks,
+                                                           qsizetype position)
+{
+    for (const Mark& m : marks)
+        if (position >= m.start && position < m.start + m.length)
+            return m;
+    return std::nullopt;
+}

@@ -79,3 +79,22 @@ TEST(PronounceIndexParse, EncodingAndEndOfEntries)
     }
     EXPECT_EQ(PronounceIndex::parse(utf16le(text)).value("b"), "b.wav");
 }
+
+TEST_F(PronounceIndexTest, MarksEveryKeyInTheContentLongestFirst)
+{
+    write("_pronounce.txt", utf16le(QStringLiteral("Window\tw.wav\r\nopen the window\to.wav\r\n"
+                                                   "空调\tk.wav\r\n")));
+    PronounceIndex index;
+    EXPECT_TRUE(index.marks("open the window").isEmpty()) << "nothing loaded";
+    ASSERT_TRUE(index.load(reader()));
+    const QString content = QStringLiteral("Open the WINDOW, 打开空调 and the window");
+    const QList<PronounceIndex::Mark> marks = index.marks(content);
+    ASSERT_EQ(marks.size(), 3);
+    EXPECT_EQ(marks[0].text, "Open the WINDOW");
+    EXPECT_EQ(marks[1].text, QStringLiteral("空调"));
+    EXPECT_EQ(marks[2].text, "window");
+    EXPECT_EQ(marks[2].start, content.size() - 6);
+    EXPECT_EQ(PronounceIndex::markAt(marks, 3)->text, "Open the WINDOW");
+    EXPECT_FALSE(PronounceIndex::markAt(marks, 15)) << "the comma is no word";
+    EXPECT_EQ(PronounceIndex::markAt(marks, content.size() - 1)->text, "window");
+}
