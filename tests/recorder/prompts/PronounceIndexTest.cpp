@@ -1,8 +1,11 @@
+#include "PronounceBox.h"
 #include "PronounceIndex.h"
 #include "TestHome.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
+#include <QTextEdit>
 
 namespace {
 
@@ -97,4 +100,35 @@ TEST_F(PronounceIndexTest, MarksEveryKeyInTheContentLongestFirst)
     EXPECT_EQ(PronounceIndex::markAt(marks, 3)->text, "Open the WINDOW");
     EXPECT_FALSE(PronounceIndex::markAt(marks, 15)) << "the comma is no word";
     EXPECT_EQ(PronounceIndex::markAt(marks, content.size() - 1)->text, "window");
+}
+
+TEST_F(PronounceIndexTest, BoxMarksWordsAndPlaysTheClickedOneWhenAllowed)
+{
+    write("_pronounce.txt", utf16le(QStringLiteral("打开空调\tk.wav\r\n")));
+    PronounceIndex index;
+    ASSERT_TRUE(index.load(reader()));
+    QTextEdit box;
+    box.resize(400, 200);
+    box.setPlainText(QStringLiteral("请打开空调。"));
+    bool allowed = true;
+    QStringList played;
+    PronounceBox marks(
+        &box, index, [&] { return allowed; }, [&](const QString& text) { played.append(text); });
+    marks.mark();
+    ASSERT_EQ(box.extraSelections().size(), 1);
+    EXPECT_EQ(box.toPlainText(), QStringLiteral("请打开空调。")) << "the text stays";
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+
+    const auto pointAt = [&](int position) {
+        QTextCursor c(box.document());
+        c.setPosition(position);
+        return box.cursorRect(c).center() + QPoint(2, 0);
+    };
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, pointAt(2));
+    QTest::mouseClick(box.viewport(), Qt::RightButton, {}, pointAt(3));
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, pointAt(0)); // not a leading-reader word
+    allowed = false;                                                   // a take runs
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, pointAt(2));
+    EXPECT_EQ(played, QStringList({QStringLiteral("打开空调"), QStringLiteral("打开空调")}));
 }
