@@ -24,10 +24,14 @@ bool PronouncePlayer::play(const std::string& path, std::string& error)
     }
     if (!m_wave.load(path, error))
         return false;
+    // Takes run at the rate the driver has: stop gives it back.
+    const double previous = asioDriverInfo.sampleRate;
     if (!CanSampleRate(double(m_wave.rate())) || !SetSampleRate(double(m_wave.rate()))) {
+        SetSampleRate(previous);
         error = "the audio driver cannot play at the recording's rate";
         return false;
     }
+    m_previousRate = previous;
     m_position = 0;
     m_done = false;
     s_playing = this;
@@ -51,6 +55,7 @@ void PronouncePlayer::stop()
     PronouncePlayer* self = this;
     if (s_playing.compare_exchange_strong(self, nullptr))
         cbDealBuffer = nullptr;
+    SetSampleRate(m_previousRate);
     m_running = false;
     m_done = true;
 }

@@ -26,6 +26,7 @@ public:
     bool playing() const { return m_running && !m_done.load(); }
     // Stops the driver once the recording has ended; a cheap call for a timer.
     void finishIfDone();
+    // Stops the driver and gives it back the rate it had before play.
     void stop();
 
 private:
@@ -35,6 +36,7 @@ private:
     static std::atomic<PronouncePlayer*> s_playing;
     SourceWave m_wave;
     std::size_t m_position = 0;
+    double m_previousRate = 0;
     std::atomic<bool> m_done{true};
     bool m_running = false;
 };

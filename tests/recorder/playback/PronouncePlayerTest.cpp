@@ -57,7 +57,9 @@ TEST_F(PronouncePlayerTest, PlaysWithoutWaitingAndTheOutputsCarryTheRecording)
     ASSERT_TRUE(player.play(file("p1.wav").toStdString(), error)) << error;
     EXPECT_TRUE(player.playing()) << "play returns while the recording still sounds";
     ASSERT_TRUE(waitUntilPlayed(player));
+    EXPECT_EQ(asioDriverInfo.sampleRate, 16000);
     player.finishIfDone();
+    EXPECT_EQ(asioDriverInfo.sampleRate, 48000) << "a take after playback runs at its own rate";
     expectPlayedOnce(m_samples);
 }
 
