@@ -18,6 +18,7 @@
 #include "OnlineIdentity.h"
 #include "PreciseTime.h"
 #include "PrintfText.h"
+#include "PronounceBox.h"
 #include "PromptDlg.h"
 #include "PromptScript.h"
 #include "PromptSelection.h"
@@ -108,6 +109,10 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     m_logCache = std::make_unique<LogCache>(m_s.version);
     m_actions = std::make_unique<ActionRecorder>(m_s.identity, *m_logCache);
     m_logDlg = new CLogDlg(*m_logCache, m_s.languageName, this);
+    m_pronounce.load(m_s.config.config().pronoucerPath);
+    m_contentMarks = new PronounceBox(
+        m_contentBox, m_pronounce, [this] { return !m_controller.isRecording(); },
+        [this](const QString& text) { playPronounce(text); });
     // The configured view is applied by initialise(); storing one here would overwrite it.
     showView(0);
     // A stop signal (shutdown, closed terminal) ends a running take cleanly, then the program.
@@ -116,10 +121,13 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
         if (!StopSignals::received())
             return;
         stopWatch->stop();
+        m_player.stop();
         if (m_controller.isRecording())
             m_controller.record();
         close();
     });
+    // Also hands the driver back once a leading-reader recording has played.
+    connect(stopWatch, &QTimer::timeout, this, [this] { m_player.finishIfDone(); });
     stopWatch->start(200);
 }
 
@@ -565,11 +573,23 @@ void CQuorvelDlg::moveUtterance(int step)
     selectUtterance(m_s.script.currentIndex());
 }
 
+void CQuorvelDlg::playPronounce(const QString& text)
+{
+    // A take owns the driver; clicks during one are ignored.
+    if (m_controller.isRecording())
+        return;
+    const std::optional<QString> path = m_pronounce.recordingFor(text);
+    std::string error;
+    if (path)
+        m_player.play(QFile::encodeName(*path).toStdString(), error);
+}
+
 void CQuorvelDlg::showMembers()
 {
     m_utteranceBox->setCurrentIndex(m_s.script.count() ? m_s.script.currentIndex() : -1);
     m_promptBox->setPlainText(m_s.script.currentPrompt());
     m_contentBox->setPlainText(m_s.script.currentContent());
+    m_contentMarks->mark();
     m_positionBox->setText(m_s.script.position());
     const QString errorClass = m_s.script.errorClasses().value(m_s.script.currentIndex());
     const int errorIndex = m_errorBox->findText(errorClass, Qt::MatchFixedString);
@@ -717,6 +737,9 @@ void CQuorvelDlg::setRecordButton(const QString& caption, bool enabled)
 
 void CQuorvelDlg::setNavigationEnabled(bool enabled)
 {
+    // Navigation closes as a take starts: the driver must be free of playback before it arms.
+    if (!enabled)
+        m_player.stop();
     m_previousButton->setEnabled(enabled);
     m_nextButton->setEnabled(enabled);
     m_utteranceBox->setEnabled(enabled);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ITakeView.h"
+#include "PronounceIndex.h"
+#include "PronouncePlayer.h"
 #include "TakeController.h"
 
 #include <QDialog>
@@ -16,6 +18,7 @@ class CFtpDlg;
 class CUploadQueue;
 class CLogDlg;
 class LogCache;
+class PronounceBox;
 class CWavemonitor;
 class ConfigModel;
 class IDriverControl;
@@ -160,6 +163,7 @@ private:
     QString channelWavePath(int channel) const;
     QString speakerStatus() const;
     void newLogger();
+    void playPronounce(const QString& text);
 
     Services m_s;
     TakeController m_controller;
@@ -168,6 +172,9 @@ private:
     std::unique_ptr<LogCache> m_logCache;
     std::unique_ptr<ActionRecorder> m_actions;
     CLogDlg* m_logDlg = nullptr;
+    PronounceIndex m_pronounce;
+    PronouncePlayer m_player;
+    PronounceBox* m_contentMarks = nullptr;
     QString m_takeStart; // precise time the running take started
     int m_viewMode = 0;
     QString m_elapsed = QStringLiteral("00:00:00");

@@ -6,9 +6,9 @@
 PronounceBox::PronounceBox(QTextEdit* box, const PronounceIndex& index,
                            std::function<bool()> allowed, std::function<void(const QString&)> play)
     : QObject(box), m_box(box), m_index(index), m_allowed(std::move(allowed)),
-      m_play(std::move(play))
+      m_play(std::move(play)), m_viewport(box->viewport())
 {
-    m_box->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 void PronounceBox::mark()
@@ -29,7 +29,8 @@ void PronounceBox::mark()
 
 bool PronounceBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_box->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    // The viewport also reports while the box is being destroyed: only a release is looked at.
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_viewport) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if ((mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton) &&
             m_allowed()) {

@@ -31,5 +31,6 @@ private:
     const PronounceIndex& m_index;
     std::function<bool()> m_allowed;
     std::function<void(const QString&)> m_play;
+    QObject* m_viewport;
     QList<PronounceIndex::Mark> m_marks;
 };
