@@ -164,6 +164,7 @@ private:
     QString speakerStatus() const;
     void newLogger();
     void playPronounce(const QString& text);
+    void markSpeakerContent();
 
     Services m_s;
     TakeController m_controller;
@@ -175,7 +176,8 @@ private:
     PronounceIndex m_pronounce;
     PronouncePlayer m_player;
     PronounceBox* m_contentMarks = nullptr;
-    QString m_takeStart; // precise time the running take started
+    PronounceBox* m_speakerMarks = nullptr; // the speaker window's content box
+    QString m_takeStart;                    // precise time the running take started
     int m_viewMode = 0;
     QString m_elapsed = QStringLiteral("00:00:00");
     QString m_totalTime = QStringLiteral("00:00:00");
