@@ -20,6 +20,13 @@ public:
     int inputType() const { return m_inputType; }
     // One half of an input buffer.
     std::byte* inputHalf(int input, int half) { return m_halves[std::size_t(2 * input + half)]; }
+    int outputs() const { return m_outputs; }
+    int outputType() const { return m_outputType; }
+    // One half of an output buffer.
+    std::byte* outputHalf(int output, int half)
+    {
+        return m_halves[std::size_t(2 * (m_inputs + output) + half)];
+    }
 
     // Fills the channel counts, buffer sizes, latencies and both entry tables of info.
     void describe(AsioDriverInfo& info) const;

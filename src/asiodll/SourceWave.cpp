@@ -120,6 +120,7 @@ bool SourceWave::read(std::span<const unsigned char> file, std::string& error)
         if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
             format = uint16_t(le(chunk + 8, 2));
             channels = int(le(chunk + 10, 2));
+            m_rate = int(le(chunk + 12, 4));
             bits = int(le(chunk + 22, 2));
             if (format == kExtensible && size >= 26)
                 format = uint16_t(le(chunk + 32, 2));

@@ -21,7 +21,10 @@ public:
 
     int channels() const { return int(m_channels.size()); }
     const std::vector<double>& channel(int index) const { return m_channels[std::size_t(index)]; }
+    // Frames per second as the header gives it.
+    int rate() const { return m_rate; }
 
 private:
+    int m_rate = 0;
     std::vector<std::vector<double>> m_channels;
 };

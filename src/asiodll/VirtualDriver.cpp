@@ -1,10 +1,12 @@
 #include "VirtualDriver.h"
 
+#include "AsioSampleTypes.h"
 #include "SampleEncoder.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -49,6 +51,9 @@ VirtualDriver::VirtualDriver(const VirtualSettings& settings, AsioDriverInfo& in
                  : settings.rates.front()),
       m_scratch(std::size_t(settings.frames))
 {
+    for (int half = 0; half < 2; ++half)
+        for (int output = 0; output < m_buffers.outputs(); ++output)
+            m_outputHalves[half].push_back(m_buffers.outputHalf(output, half));
 }
 
 VirtualDriver::~VirtualDriver()
@@ -118,6 +123,7 @@ void VirtualDriver::start(AsioDealBufferCallback callback)
     m_info.samplePosition = 0;
     m_info.droppedBuffers = 0;
     m_stopRequested = false;
+    openCapture();
     m_thread = std::thread(&VirtualDriver::run, this, callback);
 }
 
@@ -127,6 +133,19 @@ void VirtualDriver::stop()
         return;
     m_stopRequested = true;
     m_thread.join();
+    if (m_capture.isOpen() && !m_capture.close())
+        std::snprintf(m_info.errorMessage, sizeof m_info.errorMessage, "%s",
+                      "playback capture: writing the file failed");
+}
+
+void VirtualDriver::openCapture()
+{
+    if (m_settings.playback.empty() || m_buffers.outputs() == 0)
+        return;
+    std::string error;
+    if (!m_capture.open(m_settings.playback, m_buffers.outputs(), m_buffers.outputType(), m_rate,
+                        m_buffers.frames(), error))
+        std::snprintf(m_info.errorMessage, sizeof m_info.errorMessage, "%s", error.c_str());
 }
 
 void VirtualDriver::run(AsioDealBufferCallback callback)
@@ -149,8 +168,13 @@ void VirtualDriver::run(AsioDealBufferCallback callback)
         fillInputs(half);
         delivered = end;
         std::atomic_ref<int64_t>(m_info.samplePosition).store(delivered, std::memory_order_relaxed);
+        // A host that writes nothing plays silence, not what it wrote a cycle before.
+        const int outputBytes = int(frames) * AsioSampleTypes::bytes(m_buffers.outputType());
+        for (std::byte* output : m_outputHalves[half])
+            std::memset(output, 0, std::size_t(outputBytes));
         if (callback)
             callback(half, int32_t(frames));
+        m_capture.append(m_outputHalves[half].data(), int(frames));
         half ^= 1;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "AudioDriver.h"
 #include "DriverBuffers.h"
+#include "PlaybackCapture.h"
 #include "SourceWave.h"
 #include "SpeechSignal.h"
 #include "VirtualSettings.h"
@@ -14,7 +15,8 @@
 
 // The simulated interface: fills its inputs with source WAVs (looped) or the generated signal and
 // calls back once per half on its own thread, paced by absolute deadlines on the monotonic clock
-// so it never drifts. Caller's thread as AudioDriver says; the thread allocates nothing.
+// so it never drifts. With a playback file, every output half the host filled is written there.
+// Caller's thread as AudioDriver says; the thread allocates nothing.
 class VirtualDriver : public AudioDriver
 {
 public:
@@ -45,6 +47,7 @@ private:
     void makeSignals();
     void run(AsioDealBufferCallback callback);
     void fillInputs(int half);
+    void openCapture();
 
     VirtualSettings m_settings;
     AsioDriverInfo& m_info;
@@ -53,6 +56,8 @@ private:
     std::vector<std::unique_ptr<SourceWave>> m_waves;
     std::vector<Feed> m_feeds;
     std::vector<double> m_scratch;
+    PlaybackCapture m_capture;
+    std::vector<std::byte*> m_outputHalves[2];
     std::atomic<bool> m_stopRequested{false};
     std::thread m_thread;
 };

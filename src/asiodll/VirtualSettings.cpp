@@ -63,6 +63,7 @@ VirtualSettings VirtualSettings::fromEnvironment()
     if (const auto frames = number(env("QUORVEL_VIRTUAL_FRAMES"), 16, 16384))
         s.frames = *frames;
     s.source = std::string(env("QUORVEL_VIRTUAL_SOURCE"));
+    s.playback = std::string(env("QUORVEL_VIRTUAL_PLAYBACK"));
     s.sources.resize(std::size_t(s.inputs));
     for (int i = 0; i < s.inputs; ++i)
         s.sources[std::size_t(i)] = env(("QUORVEL_VIRTUAL_SOURCE" + std::to_string(i + 1)).c_str());

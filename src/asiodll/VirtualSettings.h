@@ -20,4 +20,5 @@ struct VirtualSettings
     int frames = 256;
     std::string source;               // one WAV spread over the inputs
     std::vector<std::string> sources; // per input; empty entries use the WAV above or the signal
+    std::string playback;             // WAV that receives what the host plays on the outputs
 };

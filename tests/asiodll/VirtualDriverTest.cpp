@@ -5,8 +5,10 @@
 #include "asiodll.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstring>
@@ -98,6 +100,32 @@ Bytes looped(const std::vector<int32_t>& interleaved, int channels, int channel,
     return out;
 }
 
+// A host that plays a ramp on output 0 and its negation on output 1 for its first three halves,
+// then writes nothing.
+struct Player
+{
+    static constexpr int kPlayed = 3;
+    static inline std::atomic<int> calls{0};
+
+    static int32_t callback(int32_t half, int32_t frames)
+    {
+        const int call = calls;
+        if (call < kPlayed) {
+            for (int i = 0; i < asioDriverInfo.inputBuffers + asioDriverInfo.outputBuffers; ++i) {
+                const AsioBufferEntry& entry = asioDriverInfo.bufferInfos[i];
+                if (entry.isInput)
+                    continue;
+                auto* out = static_cast<int32_t*>(entry.buffers[half]);
+                for (int f = 0; f < frames; ++f)
+                    out[f] = ramp(call * frames + f, entry.channelNum);
+            }
+        }
+        calls = call + 1;
+        return 0;
+    }
+    static int32_t ramp(int frame, int channel) { return (channel == 0 ? 1 : -1) * frame * 1000; }
+};
+
 } // namespace
 
 class VirtualDriverTest : public TempFolderTest
@@ -113,7 +141,7 @@ protected:
     static void clearEnvironment()
     {
         for (const char* name : {"DRIVER", "INPUTS", "TYPE", "RATES", "FRAMES", "SOURCE", "SOURCE1",
-                                 "SOURCE2", "SOURCE3", "SOURCE4"})
+                                 "SOURCE2", "SOURCE3", "SOURCE4", "PLAYBACK"})
             qunsetenv((QByteArray("QUORVEL_VIRTUAL_") + name).constData());
     }
     static void set(const char* name, const QString& value)
@@ -403,6 +431,58 @@ TEST_F(VirtualDriverTest, SourceThatIsNoRegularFileFailsTheLoad)
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         EXPECT_EQ(asioDriverInfo.inputBuffers, 0);
     }
+}
+
+TEST_F(VirtualDriverTest, PlaybackFileHoldsExactlyWhatTheHostPlayed)
+{
+    const QString path = file("played.wav");
+    set("PLAYBACK", path);
+    set("FRAMES", "32");
+    set("RATES", "16000");
+    loadVirtual();
+    Player::calls = 0;
+    cbDealBuffer = &Player::callback;
+    Start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Player::calls < 2 * Player::kPlayed && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Stop();
+    const int halves = Player::calls;
+    ASSERT_GE(halves, 2 * Player::kPlayed);
+    EXPECT_STREQ(asioDriverInfo.errorMessage, "");
+
+    QFile played(path);
+    ASSERT_TRUE(played.open(QIODevice::ReadOnly));
+    const QByteArray bytes = played.readAll();
+    const auto u16 = [&](int at) { return qFromLittleEndian<uint16_t>(bytes.constData() + at); };
+    const auto u32 = [&](int at) { return qFromLittleEndian<uint32_t>(bytes.constData() + at); };
+    ASSERT_EQ(bytes.size(), 44 + halves * 32 * 2 * 4);
+    EXPECT_EQ(bytes.left(4), "RIFF");
+    EXPECT_EQ(u32(4), uint32_t(bytes.size() - 8));
+    EXPECT_EQ(u16(20), 1); // integer PCM
+    EXPECT_EQ(u16(22), 2); // both outputs
+    EXPECT_EQ(u32(24), 16000u);
+    EXPECT_EQ(u16(34), 32); // Int32LSB
+    EXPECT_EQ(u32(40), uint32_t(bytes.size() - 44));
+    for (int frame = 0; frame < halves * 32; ++frame) {
+        for (int channel = 0; channel < 2; ++channel) {
+            const int32_t expected =
+                frame < Player::kPlayed * 32 ? Player::ramp(frame, channel) : 0;
+            ASSERT_EQ(
+                qFromLittleEndian<int32_t>(bytes.constData() + 44 + (frame * 2 + channel) * 4),
+                expected)
+                << "frame " << frame << " channel " << channel;
+        }
+    }
+
+    // A file that cannot be made is told, and the driver still runs.
+    set("PLAYBACK", file("no/such/folder/played.wav"));
+    UnLoadDriver();
+    loadVirtual();
+    Start();
+    EXPECT_NE(std::string(asioDriverInfo.errorMessage).find("cannot create"), std::string::npos)
+        << asioDriverInfo.errorMessage;
+    Stop();
 }
 
 TEST_F(VirtualDriverTest, WrongOrderNeverCrashes)

@@ -4,6 +4,7 @@
 #include "Bilingual.h"
 #include "ClientDlg.h"
 #include "ConfigModel.h"
+#include "CorpusDownload.h"
 #include "Deployment.h"
 #include "DialogUnits.h"
 #include "FtpDlg.h"
@@ -19,6 +20,7 @@
 #include "OnlineIdentity.h"
 #include "PreciseTime.h"
 #include "PrintfText.h"
+#include "PronounceBox.h"
 #include "PromptDlg.h"
 #include "PromptScript.h"
 #include "PromptSelection.h"
@@ -111,6 +113,14 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     m_logCache = std::make_unique<LogCache>(m_s.version);
     m_actions = std::make_unique<ActionRecorder>(m_s.identity, *m_logCache);
     m_logDlg = new CLogDlg(*m_logCache, m_s.languageName, this);
+    m_pronounce.load(m_s.config.config().pronoucerPath);
+    m_contentMarks = new PronounceBox(
+        m_contentBox, m_pronounce, [this] { return !m_controller.isRecording(); },
+        [this](const QString& text) { playPronounce(text); });
+    if (auto* speakerContent = m_speaker->findChild<QTextEdit*>(QStringLiteral("ctl1048")))
+        m_speakerMarks = new PronounceBox(
+            speakerContent, m_pronounce, [this] { return !m_controller.isRecording(); },
+            [this](const QString& text) { playPronounce(text); });
     // The configured view is applied by initialise(); storing one here would overwrite it.
     showView(0);
     // A stop signal (shutdown, closed terminal) ends a running take cleanly, then the program.
@@ -119,10 +129,13 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
         if (!StopSignals::received())
             return;
         stopWatch->stop();
+        m_player.stop();
         if (m_controller.isRecording())
             m_controller.record();
         close();
     });
+    // Also hands the driver back once a leading-reader recording has played.
+    connect(stopWatch, &QTimer::timeout, this, [this] { m_player.finishIfDone(); });
     stopWatch->start(200);
 }
 
@@ -310,6 +323,7 @@ void CQuorvelDlg::buildControls()
         m_speaker->showOnBestMonitor(this);
         m_speaker->setTexts(speakerStatus(), m_s.script.currentPrompt(),
                             m_s.script.currentContent());
+        markSpeakerContent();
         m_speaker->setCue(m_controller.isRecording());
     });
     connect(m_upDown, &QSpinBox::valueChanged, this, [this](int value) {
@@ -576,6 +590,7 @@ void CQuorvelDlg::resetSessionView()
     m_s.script.select(0);
     if (m_s.script.count() == 0) {
         m_speaker->setTexts(QString(), QString(), QString());
+        markSpeakerContent();
         m_recordButton->setEnabled(false);
         m_controller.setRecordEnabled(false);
     } else {
@@ -597,6 +612,7 @@ void CQuorvelDlg::selectUtterance(int index)
     m_s.script.select(index);
     m_elapsed = QStringLiteral("00:00:00");
     m_speaker->setTexts(speakerStatus(), m_s.script.currentPrompt(), m_s.script.currentContent());
+    markSpeakerContent();
     m_previousButton->setEnabled(m_s.script.canGoPrevious());
     m_nextButton->setEnabled(m_s.script.canGoNext());
     m_controller.clearMarkers();
@@ -616,11 +632,29 @@ void CQuorvelDlg::moveUtterance(int step)
     selectUtterance(m_s.script.currentIndex());
 }
 
+void CQuorvelDlg::markSpeakerContent()
+{
+    if (m_speakerMarks)
+        m_speakerMarks->mark();
+}
+
+void CQuorvelDlg::playPronounce(const QString& text)
+{
+    // A take owns the driver; clicks during one are ignored.
+    if (m_controller.isRecording())
+        return;
+    const std::optional<QString> path = m_pronounce.recordingFor(text);
+    std::string error;
+    if (path)
+        m_player.play(QFile::encodeName(*path).toStdString(), error);
+}
+
 void CQuorvelDlg::showMembers()
 {
     m_utteranceBox->setCurrentIndex(m_s.script.count() ? m_s.script.currentIndex() : -1);
     m_promptBox->setPlainText(m_s.script.currentPrompt());
     m_contentBox->setPlainText(m_s.script.currentContent());
+    m_contentMarks->mark();
     m_positionBox->setText(m_s.script.position());
     const QString errorClass = m_s.script.errorClasses().value(m_s.script.currentIndex());
     const int errorIndex = m_errorBox->findText(errorClass, Qt::MatchFixedString);
@@ -771,6 +805,9 @@ void CQuorvelDlg::setRecordButton(const QString& caption, bool enabled)
 
 void CQuorvelDlg::setNavigationEnabled(bool enabled)
 {
+    // Navigation closes as a take starts: the driver must be free of playback before it arms.
+    if (!enabled)
+        m_player.stop();
     m_previousButton->setEnabled(enabled);
     m_nextButton->setEnabled(enabled);
     m_utteranceBox->setEnabled(enabled);
@@ -1059,6 +1096,12 @@ void CQuorvelDlg::selectPrompt()
     PromptSelection selection(m_s.config.config(), m_s.prompts, m_s.config.paths().programFolder(),
                               m_s.identity.speakerCode);
     CPromptDlg dialog(selection, m_s.languageName, this);
+    CorpusDownload corpus(WebEndpoint::file(m_s.config.store().deployment()), m_s.prompts,
+                          m_s.identity.speakerCode);
+    dialog.setDownload([&](const QString& code) {
+        RecordConfig& config = m_s.config.config();
+        corpus.run(code, config, config.scriptPath);
+    });
     if (dialog.exec() != QDialog::Accepted || !dialog.choice()) {
         m_s.prompts.inform(QStringLiteral("Pormpt Selection Canceled.[放弃文本需求全取消]"));
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ITakeView.h"
+#include "PronounceIndex.h"
+#include "PronouncePlayer.h"
 #include "TakeController.h"
 
 #include <QDialog>
@@ -18,6 +20,7 @@ class CLogDlg;
 class ILoginDialogs;
 class LoginFlow;
 class LogCache;
+class PronounceBox;
 class CWavemonitor;
 class ConfigModel;
 class IDriverControl;
@@ -167,6 +170,8 @@ private:
     QString channelWavePath(int channel) const;
     QString speakerStatus() const;
     void newLogger();
+    void playPronounce(const QString& text);
+    void markSpeakerContent();
 
     Services m_s;
     TakeController m_controller;
@@ -177,7 +182,11 @@ private:
     std::unique_ptr<LoginFlow> m_login;
     QPushButton* m_removeButton = nullptr;
     CLogDlg* m_logDlg = nullptr;
-    QString m_takeStart; // precise time the running take started
+    PronounceIndex m_pronounce;
+    PronouncePlayer m_player;
+    PronounceBox* m_contentMarks = nullptr;
+    PronounceBox* m_speakerMarks = nullptr; // the speaker window's content box
+    QString m_takeStart;                    // precise time the running take started
     int m_viewMode = 0;
     QString m_elapsed = QStringLiteral("00:00:00");
     QString m_totalTime = QStringLiteral("00:00:00");

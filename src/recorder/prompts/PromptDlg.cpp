@@ -11,7 +11,10 @@
 
 CPromptDlg::CPromptDlg(PromptSelection& selection, const QString& languageName, QWidget* parent)
     : QDialog(parent), m_selection(selection), m_folder(new QLineEdit(this)),
-      m_filter(new QLineEdit(this)), m_files(new QListWidget(this))
+      m_filter(new QLineEdit(this)), m_files(new QListWidget(this)),
+      m_vendorCode(new QLineEdit(this)),
+      m_vendorLabel(new QLabel(QStringLiteral("Vendor code:[供应商码]"), this)),
+      m_download(new QPushButton(QStringLiteral("下载"), this))
 {
     setObjectName(QStringLiteral("CPromptDlg"));
     setWindowTitle(Bilingual::choose(languageName, QStringLiteral("Direct Prompt Select"),
@@ -22,6 +25,10 @@ CPromptDlg::CPromptDlg(PromptSelection& selection, const QString& languageName, 
     m_files->setObjectName(QStringLiteral("ctl1220"));
     auto* browse = new QPushButton(QStringLiteral("..."), this);
     browse->setObjectName(QStringLiteral("browse"));
+    m_vendorCode->setObjectName(QStringLiteral("ctl1221"));
+    m_download->setObjectName(QStringLiteral("download"));
+    for (QWidget* w : {static_cast<QWidget*>(m_vendorCode), m_vendorLabel, m_download})
+        w->hide();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
     auto* layout = new QGridLayout(this);
@@ -31,7 +38,10 @@ CPromptDlg::CPromptDlg(PromptSelection& selection, const QString& languageName, 
     layout->addWidget(new QLabel(QStringLiteral("Filter:"), this), 1, 0);
     layout->addWidget(m_filter, 1, 1, 1, 2);
     layout->addWidget(m_files, 2, 0, 1, 3);
-    layout->addWidget(buttons, 3, 0, 1, 3);
+    layout->addWidget(m_vendorLabel, 3, 0);
+    layout->addWidget(m_vendorCode, 3, 1);
+    layout->addWidget(m_download, 3, 2);
+    layout->addWidget(buttons, 4, 0, 1, 3);
     resize(520, 360);
 
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -44,8 +54,23 @@ CPromptDlg::CPromptDlg(PromptSelection& selection, const QString& languageName, 
     });
     connect(buttons, &QDialogButtonBox::accepted, this, &CPromptDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(static_cast<QPushButton*>(m_download), &QPushButton::clicked, this, [this] {
+        if (!m_downloadCall)
+            return;
+        m_downloadCall(m_vendorCode->text());
+        m_selection.refresh();
+        showFiles();
+    });
     connect(m_files, &QListWidget::itemDoubleClicked, this, &CPromptDlg::accept);
     showFiles();
+}
+
+void CPromptDlg::setDownload(std::function<void(const QString& vendorCode)> download)
+{
+    m_downloadCall = std::move(download);
+    m_vendorCode->clear();
+    for (QWidget* w : {static_cast<QWidget*>(m_vendorCode), m_vendorLabel, m_download})
+        w->setVisible(bool(m_downloadCall));
 }
 
 void CPromptDlg::showFiles()

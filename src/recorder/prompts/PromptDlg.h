@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -20,6 +21,9 @@ public:
     CPromptDlg(PromptSelection& selection, const QString& languageName, QWidget* parent = nullptr);
 
     const std::optional<PromptSelection::Choice>& choice() const { return m_choice; }
+    // Shows the vendor-code field and its download button; download gets the typed code and the
+    // list is refilled after it.
+    void setDownload(std::function<void(const QString& vendorCode)> download);
 
     void accept() override;
 
@@ -30,5 +34,9 @@ private:
     QLineEdit* m_folder;
     QLineEdit* m_filter;
     QListWidget* m_files;
+    QLineEdit* m_vendorCode;
+    QWidget* m_vendorLabel;
+    QWidget* m_download;
+    std::function<void(const QString&)> m_downloadCall;
     std::optional<PromptSelection::Choice> m_choice;
 };

@@ -31,6 +31,8 @@ public:
     void setFilter(const QString& filter);
     // Lets the operator pick another folder; the list follows.
     void browse();
+    // Lists the folder again, after a download filled it.
+    void refresh() { refill(); }
     // The choice for the selected row (-1 for none), or nothing after telling the operator why.
     std::optional<Choice> confirm(int row);
 

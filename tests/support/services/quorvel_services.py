@@ -49,6 +49,7 @@ DEFAULT_SEED = {
              "content": "{\"samplerate\":\"16000\",\"headsilence\":\"300\",\"tailsilence\":\"400\","
                         "\"bit_rate\":\"24\",\"channels\":\"2\",\"snr\":\"12.5\",\"x\":\"\"}"},
         ],
+        "V 中": [{"fileName": "prmt0777A.txt", "content": "0777A001\t打开天窗"}],
     },
 }
 
