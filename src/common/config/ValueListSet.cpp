@@ -1,6 +1,7 @@
 #include "ValueListSet.h"
 
 #include "ConfigVariant.h"
+#include "FileRename.h"
 #include "LabelValueList.h"
 
 #include <QDir>
@@ -72,11 +73,11 @@ bool copyDistribution(const QString& source, const QString& folder, const QStrin
     QFile::remove(part);
     if (!QFile::copy(source, part))
         return false;
-    if (to.exists() && !QFile::remove(target)) {
+    if (!FileRename::over(part, target)) {
         QFile::remove(part);
         return false;
     }
-    return QFile::rename(part, target);
+    return true;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TakeRepair.h"
 
+#include "FileRename.h"
+
 #include "PrintfText.h"
 #include "SessionLock.h"
 #include "SessionPaths.h"
@@ -12,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -110,8 +111,7 @@ QString errnoText()
 
 bool renameOver(const QString& from, const QString& to, QString& error)
 {
-    // rename(2) replaces the target in one step, where QFile::rename refuses to.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    if (FileRename::over(from, to))
         return true;
     error = QStringLiteral("cannot rename %1 to %2: %3")
                 .arg(QFileInfo(from).fileName(), QFileInfo(to).fileName(), errnoText());

@@ -1,5 +1,6 @@
 #include "WaveBase.h"
 
+#include "FileRename.h"
 #include "PrintfText.h"
 #include "SampleFormat.h"
 #include "SessionPaths.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -78,11 +78,6 @@ bool writeAllAt(int fd, const QByteArray& bytes, off_t offset, int& error)
     return true;
 }
 
-bool renameOver(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
 } // namespace
 
 WaveBase::~WaveBase()
@@ -137,7 +132,7 @@ void WaveBase::discard()
     m_fd = -1;
     QFile::remove(SessionPaths::partPath(m_path));
     if (!m_logPath.isEmpty() && QFile::exists(m_logPath))
-        renameOver(m_logPath, SessionPaths::logPath(m_path));
+        FileRename::over(m_logPath, SessionPaths::logPath(m_path));
     m_logPath.clear();
 }
 
@@ -296,7 +291,7 @@ bool WaveBase::close(const QString& text)
             ok = false;
         }
         m_fd = -1;
-        if (!renameOver(SessionPaths::partPath(m_path), m_path)) {
+        if (!FileRename::over(SessionPaths::partPath(m_path), m_path)) {
             fail("cannot put the file in place", errno);
             ok = false;
         } else {
@@ -312,7 +307,7 @@ bool WaveBase::close(const QString& text)
         if (!m_error.isEmpty())
             lines += "Error: " + m_error.toLocal8Bit() + '\n';
         appendLog(lines);
-        renameOver(m_logPath, SessionPaths::logPath(m_path));
+        FileRename::over(m_logPath, SessionPaths::logPath(m_path));
     }
     m_logPath.clear();
     return ok;

@@ -1,5 +1,6 @@
 #include "ZipArchive.h"
 
+#include "FileRename.h"
 #include "PathName.h"
 #include "PrintfText.h"
 #include "RegularFile.h"
@@ -483,9 +484,7 @@ bool CZipArchive::packFolder(const QString& archivePath, const QString& folder,
     // complete new one.
     if (ok && !syncToDisk(temporary))
         ok = fail(text("Cannot write file %s.", temporary));
-    // rename(2) replaces an existing archive in one step, where QFile::rename refuses to.
-    if (ok && std::rename(QFile::encodeName(temporary).constData(),
-                          QFile::encodeName(archive).constData()) != 0)
+    if (ok && !FileRename::over(temporary, archive))
         ok = fail(text("Cannot write file %s.", archive));
     if (!ok)
         QFile::remove(temporary);

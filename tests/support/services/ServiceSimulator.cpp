@@ -1,5 +1,7 @@
 #include "ServiceSimulator.h"
 
+#include "TestCertificates.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -12,43 +14,13 @@
 
 namespace {
 
+// The test CA, a server certificate it signed, and a second CA that signed nothing.
 struct Certificates
 {
     QTemporaryDir dir;
-    bool made = false;
-
-    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-
-    bool run(const QStringList& arguments) const
-    {
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral("openssl"), arguments);
-        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit &&
-               p.exitCode() == 0;
-    }
-
-    bool makeCa(const QString& name) const
-    {
-        return run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                    "-nodes", "-keyout", name + ".key", "-out", name + ".pem", "-days", "2",
-                    "-subj", "/CN=Quorvel Test " + name});
-    }
-
-    Certificates()
-    {
-        QFile ext(path("server.ext"));
-        made = ext.open(QIODevice::WriteOnly) &&
-               ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n"
-                         "basicConstraints=CA:FALSE\n") > 0;
-        ext.close();
-        made =
-            made && makeCa(QStringLiteral("ca")) && makeCa(QStringLiteral("wrongca")) &&
-            run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                 "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"}) &&
-            run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                 "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext"});
-    }
+    TestCertificates server = TestCertificates::make(dir.path());
+    QString wrongCa = TestCertificates::makeCa(dir.path(), QStringLiteral("wrongca"));
+    bool made = !server.certFile.isEmpty() && !wrongCa.isEmpty();
 };
 
 const Certificates& certificates()
@@ -61,12 +33,12 @@ const Certificates& certificates()
 
 QString ServiceSimulator::caFile()
 {
-    return certificates().path("ca.pem");
+    return certificates().server.caFile;
 }
 
 QString ServiceSimulator::wrongCaFile()
 {
-    return certificates().path("wrongca.pem");
+    return certificates().wrongCa;
 }
 
 ServiceSimulator::ServiceSimulator() : m_stateFolder(m_dir.filePath(QStringLiteral("state")))
@@ -84,8 +56,8 @@ ServiceSimulator::ServiceSimulator() : m_stateFolder(m_dir.filePath(QStringLiter
     m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral(QUORVEL_SERVICES_SCRIPT), QStringLiteral("--state"),
-                     m_stateFolder, QStringLiteral("--cert"), certs.path("server.pem"),
-                     QStringLiteral("--key"), certs.path("server.key")});
+                     m_stateFolder, QStringLiteral("--cert"), certs.server.certFile,
+                     QStringLiteral("--key"), certs.server.keyFile});
     QByteArray line;
     while (!line.contains('\n') && m_process.waitForReadyRead(20000))
         line += m_process.readAllStandardOutput();
