@@ -133,3 +133,12 @@ QString NumberText::fromReal(double value)
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     return QString::fromLatin1(buffer, ec == std::errc() ? end - buffer : 0);
 }
+
+std::optional<int> NumberText::wholeInt(QStringView text, int min, int max)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    if (!ok || value < min || value > max)
+        return std::nullopt;
+    return value;
+}

@@ -999,9 +999,8 @@ void CQuorvelDlg::updateSetting()
     if (refusedWhileRecording())
         return;
     // The channel count goes into every label as typed: only a whole 1..4 is one.
-    bool whole = false;
-    const int nch = m_nchBox->text().trimmed().toInt(&whole);
-    if (!whole || nch < 1 || nch > 4) {
+    const std::optional<int> nch = NumberText::wholeInt(m_nchBox->text(), 1, 4);
+    if (!nch) {
         m_s.prompts.message(QStringLiteral("Please enter an integer between 1 and 4."), {},
                             IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
         m_nchBox->setFocus();
@@ -1015,7 +1014,7 @@ void CQuorvelDlg::updateSetting()
     config.sampleRate = NumberText::toInt(m_rateBox->currentText());
     config.SNB = m_snbBox->currentText();
     config.SSB = m_bitsBox->currentText();
-    config.NCH = NumberText::fromInt(nch);
+    config.NCH = NumberText::fromInt(*nch);
     resetSessionView();
     m_s.config.save();
 }

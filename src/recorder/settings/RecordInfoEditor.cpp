@@ -146,11 +146,11 @@ void RecordInfoEditor::browseLeadingReader(RecordInfoForm& form)
 std::optional<QString> RecordInfoEditor::confirm(const RecordInfoForm& f)
 {
     // A port is read whole: "notaport" is no port 0.
-    for (const auto& [text, control] :
-         {std::pair{f.logPort, "ctl1121"}, std::pair{f.usrPort, "ctl1128"}}) {
-        bool ok = false;
-        const int port = text.trimmed().toInt(&ok, 10);
-        if (!ok || port < 1 || port > 65535) {
+    const std::optional<int> logPort = NumberText::wholeInt(f.logPort, 1, 65535);
+    const std::optional<int> usrPort = NumberText::wholeInt(f.usrPort, 1, 65535);
+    for (const auto& [port, control] :
+         {std::pair{logPort, "ctl1121"}, std::pair{usrPort, "ctl1128"}}) {
+        if (!port) {
             m_prompts.message(QStringLiteral("Please enter an integer between 1 and 65535."), {},
                               IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
             return QString::fromLatin1(control);
@@ -197,9 +197,9 @@ std::optional<QString> RecordInfoEditor::confirm(const RecordInfoForm& f)
     c.DBN = f.DBN;
     c.project_no = f.project_no;
     c.logHost = f.logHost;
-    c.logPort = f.logPort.trimmed().toInt();
+    c.logPort = *logPort;
     c.usrHost = f.usrHost;
-    c.usrPort = f.usrPort.trimmed().toInt();
+    c.usrPort = *usrPort;
     c.pronoucerPath = f.pronoucerPath;
 
     m_model.save();
