@@ -300,7 +300,7 @@ std::optional<ConfigPackage> ConfigPackage::readFile(const QString& path, QStrin
         *error = QStringLiteral("The package is larger than 16 MiB.[配置包超过16 MiB]");
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(limit + 1);
+    const QByteArray bytes = RegularFile::readAtMost(file, limit + 1);
     if (file.error() != QFileDevice::NoError) {
         *error = PrintfText::format("Cannot read the package %s.", qUtf8Printable(path)) +
                  QStringLiteral("[无法读取配置包]");

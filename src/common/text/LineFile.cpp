@@ -9,7 +9,7 @@ std::optional<QStringList> LineFile::read(const QString& path)
     QFile file(path);
     if (!RegularFile::openForReading(file))
         return std::nullopt;
-    return decode(file.read(kMaxReadBytes));
+    return decode(RegularFile::readAtMost(file, kMaxReadBytes));
 }
 
 QStringList LineFile::records(const QString& path)

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,4 +25,17 @@ bool RegularFile::openForReading(QFile& file)
         return false;
     }
     return true;
+}
+
+QByteArray RegularFile::readAtMost(QFile& file, qint64 limit)
+{
+    constexpr qint64 kStep = 256 * 1024;
+    QByteArray out;
+    while (out.size() < limit) {
+        const QByteArray chunk = file.read(std::min(kStep, limit - out.size()));
+        if (chunk.isEmpty())
+            break;
+        out.append(chunk);
+    }
+    return out;
 }

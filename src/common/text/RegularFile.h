@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QtGlobal>
+
 class QFile;
 
 // Opens files for reading only when they are regular files. A FIFO, device or folder named where
@@ -11,4 +14,7 @@ public:
     // Opens file (by its fileName()) read-only; false, with file closed, when the name is missing,
     // unreadable or not a regular file after symbolic links.
     static bool openForReading(QFile& file);
+    // Reads from file's position to its end, at most limit bytes. Reads in steps, so a small
+    // file costs a small buffer whatever the limit (one read of the limit would allocate it).
+    static QByteArray readAtMost(QFile& file, qint64 limit);
 };

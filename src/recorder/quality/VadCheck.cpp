@@ -66,7 +66,7 @@ VadCheck::Segments VadCheck::readSegments(const QString& path)
     QFile file(path);
     if (!RegularFile::openForReading(file))
         return {};
-    const QByteArray bytes = file.read(kMaxSegmentFile);
+    const QByteArray bytes = RegularFile::readAtMost(file, kMaxSegmentFile);
     // UTF-8 unless a byte-order mark names another encoding; the decoder drops the mark.
     QStringDecoder decoder(
         QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));

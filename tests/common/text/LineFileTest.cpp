@@ -1,5 +1,6 @@
 #include "LineFile.h"
 #include "ListTokenizer.h"
+#include "RegularFile.h"
 #include "TestFifo.h"
 #include "TestHome.h"
 
@@ -118,5 +119,24 @@ TEST(ListTokenizer, SkipsEmptyFields)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(ListTokenizer::split(QString::fromUtf8(c.line), u";"), c.fields);
+    }
+}
+
+TEST_F(LineFileOnDisk, ReadAtMostStopsAtTheLimitInSteps)
+{
+    // Larger than one read step, so the steps must join up and stop exactly at the limit.
+    QByteArray bytes(600 * 1024, 'a');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char('a' + i % 26);
+    QFile out(file("big.bin"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+    out.close();
+    for (const qint64 limit : {qint64(0), qint64(5), qint64(300 * 1024 + 7), qint64(bytes.size()),
+                               qint64(64) * 1024 * 1024}) {
+        SCOPED_TRACE(limit);
+        QFile in(file("big.bin"));
+        ASSERT_TRUE(RegularFile::openForReading(in));
+        EXPECT_EQ(RegularFile::readAtMost(in, limit), bytes.left(limit));
     }
 }
