@@ -12,7 +12,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -430,4 +433,34 @@ TEST_F(UnpackConfigTest, DocumentTypeDeclarationsExpandNothing)
         UnpackConfig::run(model, path, UnpackConfig::Existing::Replace);
     ASSERT_TRUE(result.lists) << result.failure.toStdString();
     EXPECT_EQ(model.config().carName, "&xxe;&in;");
+}
+
+TEST_F(UnpackConfigTest, WriteFailingHalfWayLeavesTheSettingAsItWas)
+{
+    // A file size limit stands in for a full disk: the small files of the setting are written,
+    // then the distribution text fails.
+    ConfigModel model = toolModel();
+    ASSERT_TRUE(LineFile::write(home() + "/keep/marker.txt", {"old"}));
+    const QString path =
+        writePackage(packageXml("keep", "<conf name=\"carName\"><item value=\"new\"/></conf>"
+                                        "<conf name=\"session_dist\"><![CDATA[" +
+                                            QByteArray(300 * 1024, 'x') + "]]></conf>"));
+    const QStringList before = listing(home());
+
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const UnpackConfig::Result result =
+        UnpackConfig::run(model, path, UnpackConfig::Existing::Replace);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(result.lists);
+    EXPECT_TRUE(result.failure.startsWith("Cannot write the setting"))
+        << result.failure.toStdString();
+    EXPECT_EQ(listing(home()), before);
+    EXPECT_NE(model.config().carName, "new");
 }
