@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include <functional>
@@ -162,7 +163,7 @@ TEST_F(ToolPagesTest, LeadingReaderFolderPicker)
 {
     auto page = makePage("CTpMiscellaneous");
     QLineEdit* path = control(*page, "pronoucerPath");
-    auto* browse = control<QPushButton>(*page, "browsePronoucerPath");
+    auto* browse = control<QToolButton>(*page, "browsePronoucerPath");
     ASSERT_TRUE(path && browse);
     // A field that names no folder starts the browser at the program folder.
     prompts.scriptInput(folder() + "/car//");
@@ -237,6 +238,7 @@ TEST_F(ToolPagesTest, ListEditorDialog)
         click("down");
         control(dlg, "text")->setText("d");
         click("add");
+        EXPECT_TRUE(control(dlg, "text")->text().isEmpty());
         control<QListWidget>(dlg, "entries")->setCurrentRow(0);
         click("up");
         dlg.accept();

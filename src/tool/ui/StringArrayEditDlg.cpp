@@ -49,8 +49,11 @@ CStringArrayEditDlg::CStringArrayEditDlg(QWidget* parent) : QDialog(parent)
     auto* add = new QPushButton(QStringLiteral("Add"), this);
     add->setObjectName(QStringLiteral("add"));
     add->setAutoDefault(false);
-    connect(add, &QPushButton::clicked, this,
-            [this] { run([this](StringArrayEdit& s) { s.add(m_text->text()); }); });
+    // The field is emptied for the next entry.
+    connect(add, &QPushButton::clicked, this, [this] {
+        run([this](StringArrayEdit& s) { s.add(m_text->text()); });
+        m_text->clear();
+    });
     grid->addWidget(add, 2, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -11,7 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -35,7 +35,7 @@ CTpMiscellaneous::CTpMiscellaneous(ConfigModel& model, IUserPrompts& prompts, QW
     const auto field = [&](const char* caption, const char* name) {
         general->addWidget(new QLabel(QString::fromLatin1(caption), this), row, 0);
         QLineEdit* e = edit(name, this);
-        general->addWidget(e, row++, 1, 1, 2);
+        general->addWidget(e, row++, 1);
         return e;
     };
     m_personCode = field("Personal Code:", "PersonCode");
@@ -49,12 +49,15 @@ CTpMiscellaneous::CTpMiscellaneous(ConfigModel& model, IUserPrompts& prompts, QW
     m_usrHost = field("Auth Host:", "usrHost");
     m_usrPort = field("Auth Port:", "usrPort");
     general->addWidget(new QLabel(QStringLiteral("Leading Reader Path:"), this), row, 0);
+    auto* pathRow = new QHBoxLayout;
     m_pronoucerPath = edit("pronoucerPath", this);
-    general->addWidget(m_pronoucerPath, row, 1);
-    auto* browse = new QPushButton(QStringLiteral("..."), this);
+    pathRow->addWidget(m_pronoucerPath, 1);
+    auto* browse = new QToolButton(this);
+    browse->setText(QStringLiteral("..."));
     browse->setObjectName(QStringLiteral("browsePronoucerPath"));
-    connect(browse, &QPushButton::clicked, this, &CTpMiscellaneous::browseLeadingReader);
-    general->addWidget(browse, row++, 2);
+    connect(browse, &QToolButton::clicked, this, &CTpMiscellaneous::browseLeadingReader);
+    pathRow->addWidget(browse);
+    general->addLayout(pathRow, row++, 1);
     m_lhd = field("LHD:", "LHD");
     m_dbn = field("DBN:", "DBN");
     general->setColumnStretch(1, 1);
