@@ -220,6 +220,15 @@ TEST_F(ToolPagesTest, InformationChoicesAfterListEdits)
     EXPECT_EQ(model.config().mit[0], "Headset") << "a combo showing nothing keeps its value";
     EXPECT_EQ(model.config().mit[1], "Lapel");
 
+    // "Modify CEQ" edits the chosen CEQ list; a refresh keeps the choice.
+    EXPECT_EQ(box("ceq")->currentText(), "CEQ1");
+    box("ceq")->setCurrentIndex(2);
+    editor.scriptOk({"engine on"}, 0);
+    control<QPushButton>(*page, "modifyCeq")->click();
+    EXPECT_EQ(lists.list("CEQ3"), QStringList{"engine on"});
+    page->refresh();
+    EXPECT_EQ(box("ceq")->currentText(), "CEQ3");
+
     // Without a set every "Modify" says so.
     page->setValueListSet(nullptr);
     prompts.clear();

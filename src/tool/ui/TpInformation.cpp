@@ -139,7 +139,7 @@ void CTpInformation::setValueListSet(CValueListSet* lists)
 void CTpInformation::refresh()
 {
     InformationRecord r = m_form.load();
-    r.ceqChoice = m_record.ceqChoice;
+    r.ceqChoice = m_ceq->currentIndex();
     setData(r);
 }
 
