@@ -214,6 +214,7 @@ TEST_F(PronounceDownloadTest, FailuresChangeNothingAndAreNeverToldAsSuccess)
         Outcome outcome;
         QStringList statuses;
         QString message; // the start of the one message shown; none when empty
+        QStringList serverOptions = {};
     };
     const Case cases[] = {
         {"archive missing",
@@ -241,12 +242,18 @@ TEST_F(PronounceDownloadTest, FailuresChangeNothingAndAreNeverToldAsSuccess)
          Outcome::UnzipFailed,
          {kStart, "找到数据", "开始下载", "开始解压", "结束"},
          "Unzip of pronounce.zip failed.[领读数据解压失败]\nDamaged or not a zip file."},
+        {"transfer refused",
+         [this](auto&) { write(remoteFolder() + "/pronounce.zip", "PK"); },
+         Outcome::DownloadFailed,
+         {kStart, "找到数据", "开始下载", "结束"},
+         "Download of pronounce.zip failed.[领读数据下载失败]",
+         {"--perm", "el"}}, // list, but no retrieving
     };
-    ASSERT_TRUE(startServer());
     ASSERT_TRUE(write(local() + "/_pronounce.txt", indexFile("a\ta.wav\r\n")));
     const QStringList before = listing(local());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(startServer(c.serverOptions));
         QDir(remoteFolder()).removeRecursively();
         QDir().mkpath(remoteFolder());
         PronounceDownload::Request r = request();
