@@ -20,6 +20,7 @@
 #include "OnlineIdentity.h"
 #include "PreciseTime.h"
 #include "PrintfText.h"
+#include "PRONOUNCEDLG.h"
 #include "PronounceBox.h"
 #include "PromptDlg.h"
 #include "PromptScript.h"
@@ -93,7 +94,12 @@ int CQuorvelDlg::simplifiedRows(const QString& nch)
 CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     : QDialog(parent), m_s(services), m_controller({m_s.config, m_s.script, m_s.info, m_s.identity,
                                                     m_s.prompts, *this, m_s.capture, m_s.checks},
-                                                   m_s.clock)
+                                                   m_s.clock),
+      m_pronounceReload(m_pronounce, [this] {
+          if (m_contentMarks)
+              m_contentMarks->mark();
+          markSpeakerContent();
+      })
 {
     setObjectName(QStringLiteral("dlg102"));
     setWindowTitle(QStringLiteral("Quorvel"));
@@ -113,7 +119,6 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     m_logCache = std::make_unique<LogCache>(m_s.version);
     m_actions = std::make_unique<ActionRecorder>(m_s.identity, *m_logCache);
     m_logDlg = new CLogDlg(*m_logCache, m_s.languageName, this);
-    m_pronounce.load(m_s.config.config().pronoucerPath);
     m_contentMarks = new PronounceBox(
         m_contentBox, m_pronounce, [this] { return !m_controller.isRecording(); },
         [this](const QString& text) { playPronounce(text); });
@@ -121,6 +126,7 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
         m_speakerMarks = new PronounceBox(
             speakerContent, m_pronounce, [this] { return !m_controller.isRecording(); },
             [this](const QString& text) { playPronounce(text); });
+    followPronounce();
     // The configured view is applied by initialise(); storing one here would overwrite it.
     showView(0);
     // A stop signal (shutdown, closed terminal) ends a running take cleanly, then the program.
@@ -381,6 +387,9 @@ void CQuorvelDlg::buildMenu()
         if (m_ftp)
             m_ftp->showCentred();
     });
+    QAction* pronounce = menu->addAction(QStringLiteral("&Leading Reader/下领读包"));
+    pronounce->setObjectName(QStringLiteral("cmdPronounce"));
+    connect(pronounce, &QAction::triggered, this, &CQuorvelDlg::downloadPronounce);
     QAction* logUpload = menu->addAction(QStringLiteral("&Log Upload/上传日志"));
     logUpload->setObjectName(QStringLiteral("cmd32779"));
     connect(logUpload, &QAction::triggered, this, [this] { m_logDlg->showCentred(); });
@@ -460,6 +469,7 @@ bool CQuorvelDlg::initialise()
         [this] {
             if (m_ftp)
                 m_ftp->refreshSettings();
+            followPronounce();
         },
         [this] {
             while (m_logCache->busy())
@@ -480,6 +490,20 @@ void CQuorvelDlg::removeFromProject()
 {
     if (m_login && m_s.identity.online && m_login->removeFromProject())
         done(QDialog::Accepted);
+}
+
+void CQuorvelDlg::downloadPronounce()
+{
+    if (refusedWhileRecording())
+        return;
+    CPRONOUNCEDLG dialog(
+        PronounceDownload::Request::of(m_s.config.config(), m_s.config.store().deployment()),
+        m_s.prompts, m_s.languageName, this);
+    connect(&dialog.download(), &PronounceDownload::finished, this,
+            [this] { m_pronounceReload.reload(); });
+    dialog.exec();
+    // A download cancelled by closing may have unpacked part of the package.
+    m_pronounceReload.reload();
 }
 
 void CQuorvelDlg::applyOnlineIdentity(bool projectAuthorised)
@@ -636,6 +660,12 @@ void CQuorvelDlg::markSpeakerContent()
 {
     if (m_speakerMarks)
         m_speakerMarks->mark();
+}
+
+void CQuorvelDlg::followPronounce()
+{
+    const RecordConfig& config = m_s.config.config();
+    m_pronounceReload.follow(config.pronoucerPath, config.project_no);
 }
 
 void CQuorvelDlg::playPronounce(const QString& text)
@@ -1084,6 +1114,7 @@ void CQuorvelDlg::editRecordingInfo()
     if (m_s.identity.online)
         m_actions->refreshNetwork(WebEndpoint::address(m_s.config.store().deployment()));
     m_actions->selectPrompt(m_s.info.promptFile, false);
+    followPronounce();
     m_contentBox->setFocus();
 }
 
@@ -1135,6 +1166,7 @@ void CQuorvelDlg::openSettings()
         m_ftp->refreshSettings();
     resetSessionView();
     showMembers();
+    followPronounce();
     m_contentBox->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "ITakeView.h"
 #include "PronounceIndex.h"
 #include "PronouncePlayer.h"
+#include "PronounceReload.h"
 #include "TakeController.h"
 
 #include <QDialog>
@@ -141,6 +142,8 @@ public:
 
     // "退出项目": leaves the project and ends the program when that succeeded.
     void removeFromProject();
+    // "下领读包": the leading-reader download; the index follows what it unpacked.
+    void downloadPronounce();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -171,6 +174,8 @@ private:
     QString speakerStatus() const;
     void newLogger();
     void playPronounce(const QString& text);
+    // Loads the leading-reader index again when its folder or the project changed.
+    void followPronounce();
     void markSpeakerContent();
 
     Services m_s;
@@ -184,6 +189,7 @@ private:
     CLogDlg* m_logDlg = nullptr;
     PronounceIndex m_pronounce;
     PronouncePlayer m_player;
+    PronounceReload m_pronounceReload;
     PronounceBox* m_contentMarks = nullptr;
     PronounceBox* m_speakerMarks = nullptr; // the speaker window's content box
     QString m_takeStart;                    // precise time the running take started

@@ -32,3 +32,25 @@ QString FtpSettings::address() const
     return PrintfText::format("ftp://%s:%d%s", qUtf8Printable(host), port,
                               qUtf8Printable(remoteDir));
 }
+
+nsFTP::CLogonInfo FtpSettings::logon() const
+{
+    nsFTP::CLogonInfo logon;
+    logon.host = host;
+    logon.port = quint16(port);
+    logon.user = user;
+    logon.password = password;
+    logon.caFile = caFile;
+    switch (tls) {
+    case Deployment::FtpTls::Off:
+        logon.security = nsFTP::CLogonInfo::Security::None;
+        break;
+    case Deployment::FtpTls::Try:
+        logon.security = nsFTP::CLogonInfo::Security::TryTls;
+        break;
+    case Deployment::FtpTls::Require:
+        logon.security = nsFTP::CLogonInfo::Security::RequireTls;
+        break;
+    }
+    return logon;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Deployment.h"
+#include "LogonInfo.h"
 
 #include <QString>
 
@@ -24,6 +25,8 @@ struct FtpSettings
     void applyTo(RecordConfig& config) const;
     // "ftp://%s:%d%s"
     QString address() const;
+    // How a client logs in with this profile.
+    nsFTP::CLogonInfo logon() const;
 
     bool operator==(const FtpSettings&) const = default;
 };

@@ -16,28 +16,6 @@ namespace {
 
 constexpr int kTimeoutSeconds = 10;
 
-nsFTP::CLogonInfo logonOf(const FtpSettings& s)
-{
-    nsFTP::CLogonInfo logon;
-    logon.host = s.host;
-    logon.port = quint16(s.port);
-    logon.user = s.user;
-    logon.password = s.password;
-    logon.caFile = s.caFile;
-    switch (s.tls) {
-    case Deployment::FtpTls::Off:
-        logon.security = nsFTP::CLogonInfo::Security::None;
-        break;
-    case Deployment::FtpTls::Try:
-        logon.security = nsFTP::CLogonInfo::Security::TryTls;
-        break;
-    case Deployment::FtpTls::Require:
-        logon.security = nsFTP::CLogonInfo::Security::RequireTls;
-        break;
-    }
-    return logon;
-}
-
 long long ll(qint64 value)
 {
     return static_cast<long long>(value);
@@ -245,7 +223,7 @@ void CMyFileUploader::run(int generation, const FtpSettings& settings)
         setState(generation, m_cancel ? Canceled : Error);
     };
 
-    if (!m_client->login(logonOf(settings))) {
+    if (!m_client->login(settings.logon())) {
         setStatus(QStringLiteral("FTP login failed."));
         stop(false);
         return;
@@ -327,7 +305,7 @@ bool CMyFileUploader::upload(int generation, const FtpSettings& settings)
     }
     // The data may all be there although the final reply was lost: the sizes decide.
     if (!m_client->isConnected())
-        m_client->login(logonOf(settings));
+        m_client->login(settings.logon());
     qint64 remoteSize = -1;
     bool stored = false;
     if (m_client->fileSize(remote, remoteSize) == 0) {

@@ -2,7 +2,8 @@
 
 Options: --port (0 picks a free one), --root, --user/--password, --tls CERT KEY (explicit TLS
 required on control and data), --active-only (PASV and EPSV refused), --rate BYTES (uploads
-throttled to that many bytes a second), --perm (the user's pyftpdlib permissions).
+throttled to that many bytes a second), --send-rate BYTES (downloads likewise), --perm (the
+user's pyftpdlib permissions).
 """
 import argparse
 import logging
@@ -22,6 +23,7 @@ def main():
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--active-only", action="store_true")
     parser.add_argument("--rate", type=int, default=0)
+    parser.add_argument("--send-rate", type=int, default=0)
     parser.add_argument("--perm", default="elradfmwMT")
     args = parser.parse_args()
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
@@ -55,9 +57,10 @@ def main():
         Handler.tls_control_required = True
         Handler.tls_data_required = True
         Handler.dtp_handler = SecureData
-    if args.rate:
+    if args.rate or args.send_rate:
         dtp = ThrottledDTPHandler
         dtp.read_limit = args.rate
+        dtp.write_limit = args.send_rate
         Handler.dtp_handler = dtp
 
     server = FTPServer(("127.0.0.1", args.port), Handler)
