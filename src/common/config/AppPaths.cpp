@@ -13,6 +13,11 @@ QString AppPaths::programFolderOfProcess()
     return QCoreApplication::applicationDirPath();
 }
 
+QString AppPaths::resourceFolderOfProcess()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/res");
+}
+
 void AppPaths::resolve(const QString& programFolder, ConfigVariant variant, bool readOnly)
 {
     m_programFolder = programFolder;

@@ -11,6 +11,9 @@ class AppPaths
 public:
     // The program folder of this process: $QUORVEL_HOME when set, else the executable's folder.
     static QString programFolderOfProcess();
+    // The icons, desktop entries and MIME type of the running program: "res" beside the
+    // executable. Never a data folder the user can change.
+    static QString resourceFolderOfProcess();
 
     // Reads appConf.conf (the recorder falls back to "testSetting", the tool to the program
     // folder) and creates the cache folders unless readOnly. Never fails.
