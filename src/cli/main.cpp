@@ -1,4 +1,5 @@
 #include "ConfigDump.h"
+#include "FileTypeCommand.h"
 #include "PackageCommand.h"
 #include "QualityCheck.h"
 #include "RepairCommand.h"
@@ -63,14 +64,31 @@ const Command kCommands[] = {
      "upload [--home DIR] SESSION_FOLDER...   pack and upload sessions with the home's FTP profile",
      UploadCommand::run},
     {{"web"}, WebCommand::usage(), WebCommand::run},
+    {{"filetype", "register"},
+     "filetype register [--exe PATH]   open .qvconf files with QuorvelConfig (PATH, default the\n"
+     "                                       one beside quorvel-cli) for this user",
+     FileTypeCommand::registerType},
+    {{"filetype", "unregister"},
+     "filetype unregister                  remove that file-type registration",
+     FileTypeCommand::unregisterType},
+    {{"filetype", "status"},
+     "filetype status                      show the registration; exit 0 when it is in place",
+     FileTypeCommand::status},
 };
+
+void printUsage(QTextStream& out)
+{
+    out << "usage: quorvel-cli <command> [options]\ncommands:\n";
+    for (const Command& c : kCommands)
+        out << "  " << c.usage << '\n';
+    out << "The program folder is $QUORVEL_HOME when set, else the folder of the programs, or for\n"
+           "installed programs $XDG_DATA_HOME/quorvel; --home DIR chooses another.\n";
+}
 
 int usage()
 {
     QTextStream err(stderr);
-    err << "usage: quorvel-cli <command> [options]\ncommands:\n";
-    for (const Command& c : kCommands)
-        err << "  " << c.usage << '\n';
+    printUsage(err);
     return 2;
 }
 
@@ -94,6 +112,11 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h" || args[0] == u"help")) {
+        QTextStream out(stdout);
+        printUsage(out);
+        return 0;
+    }
     for (const Command& c : kCommands) {
         if (args.mid(0, c.words.size()) == c.words)
             return c.run ? c.run(args.mid(c.words.size())) : runAudioCommand(argv);

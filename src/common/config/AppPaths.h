@@ -9,8 +9,22 @@
 class AppPaths
 {
 public:
-    // The program folder of this process: $QUORVEL_HOME when set, else the executable's folder.
+    // The program folder of this process: $QUORVEL_HOME when set; else, for an installed program,
+    // the per-user folder (seeded on first use, see seedFolder); else the executable's folder.
     static QString programFolderOfProcess();
+    // The installed data of the running program (<prefix>/share/quorvel, found relative to the
+    // executable), or empty when it runs from a build tree. Holding the demo setting in "demo"
+    // is what makes a program installed.
+    static QString installedDataFolder();
+    // The icons, desktop entries and MIME type of the running program: the installed data's
+    // "res", else "res" beside the executable. Never a data folder the user can change.
+    static QString resourceFolderOfProcess();
+    // $XDG_DATA_HOME/quorvel: the program folder of an installed program.
+    static QString userProgramFolder();
+    // Copies the folder seed to folder unless folder exists. The copy is made under a temporary
+    // name beside folder and renamed into place, so an interrupted first start is done again
+    // next time instead of leaving half a setting. False, with error set, when it failed.
+    static bool seedFolder(const QString& seed, const QString& folder, QString& error);
 
     // Reads appConf.conf (the recorder falls back to "testSetting", the tool to the program
     // folder) and creates the cache folders unless readOnly. Never fails.

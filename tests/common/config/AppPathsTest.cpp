@@ -69,3 +69,31 @@ TEST_F(AppPathsTest, FolderThatCannotBeRecordedIsNotTaken)
     EXPECT_FALSE(paths.setConfigFolder("/elsewhere"));
     EXPECT_EQ(paths.configFolder(), folder() + "/testSetting");
 }
+
+// An installed program's per-user folder starts as a copy of the installed demo setting, once.
+TEST_F(AppPathsTest, SeedFolderCopiesOnlyWhenTheFolderIsMissing)
+{
+    ASSERT_TRUE(QDir().mkpath(file("seed/testSetting/deep")));
+    QFile conf(file("seed/testSetting/deep/conf.txt"));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("demo");
+    conf.close();
+    QString error;
+    const QString target = file("user/share/quorvel");
+    ASSERT_TRUE(AppPaths::seedFolder(file("seed"), target, error)) << error.toStdString();
+    QFile copied(target + "/testSetting/deep/conf.txt");
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "demo");
+    // No staging folder is left beside it.
+    EXPECT_EQ(
+        QDir(file("user/share")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList{"quorvel"});
+
+    ASSERT_TRUE(QFile::remove(target + "/testSetting/deep/conf.txt"));
+    EXPECT_TRUE(AppPaths::seedFolder(file("seed"), target, error));
+    EXPECT_FALSE(QFile::exists(target + "/testSetting/deep/conf.txt"));
+
+    EXPECT_FALSE(AppPaths::seedFolder(file("no-seed"), file("other"), error));
+    EXPECT_TRUE(error.contains("no-seed")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file("other")));
+}
