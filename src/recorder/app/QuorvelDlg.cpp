@@ -117,10 +117,9 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     m_contentMarks = new PronounceBox(
         m_contentBox, m_pronounce, [this] { return !m_controller.isRecording(); },
         [this](const QString& text) { playPronounce(text); });
-    if (auto* speakerContent = m_speaker->findChild<QTextEdit*>(QStringLiteral("ctl1048")))
-        m_speakerMarks = new PronounceBox(
-            speakerContent, m_pronounce, [this] { return !m_controller.isRecording(); },
-            [this](const QString& text) { playPronounce(text); });
+    m_speaker->setPronounce(
+        m_pronounce, [this] { return !m_controller.isRecording(); },
+        [this](const QString& text) { playPronounce(text); });
     // The configured view is applied by initialise(); storing one here would overwrite it.
     showView(0);
     // A stop signal (shutdown, closed terminal) ends a running take cleanly, then the program.
@@ -323,7 +322,6 @@ void CQuorvelDlg::buildControls()
         m_speaker->showOnBestMonitor(this);
         m_speaker->setTexts(speakerStatus(), m_s.script.currentPrompt(),
                             m_s.script.currentContent());
-        markSpeakerContent();
         m_speaker->setCue(m_controller.isRecording());
     });
     connect(m_upDown, &QSpinBox::valueChanged, this, [this](int value) {
@@ -590,7 +588,6 @@ void CQuorvelDlg::resetSessionView()
     m_s.script.select(0);
     if (m_s.script.count() == 0) {
         m_speaker->setTexts(QString(), QString(), QString());
-        markSpeakerContent();
         m_recordButton->setEnabled(false);
         m_controller.setRecordEnabled(false);
     } else {
@@ -612,7 +609,6 @@ void CQuorvelDlg::selectUtterance(int index)
     m_s.script.select(index);
     m_elapsed = QStringLiteral("00:00:00");
     m_speaker->setTexts(speakerStatus(), m_s.script.currentPrompt(), m_s.script.currentContent());
-    markSpeakerContent();
     m_previousButton->setEnabled(m_s.script.canGoPrevious());
     m_nextButton->setEnabled(m_s.script.canGoNext());
     m_controller.clearMarkers();
@@ -630,12 +626,6 @@ void CQuorvelDlg::moveUtterance(int step)
         m_s.script.next();
     m_utteranceBox->setCurrentIndex(m_s.script.currentIndex());
     selectUtterance(m_s.script.currentIndex());
-}
-
-void CQuorvelDlg::markSpeakerContent()
-{
-    if (m_speakerMarks)
-        m_speakerMarks->mark();
 }
 
 void CQuorvelDlg::playPronounce(const QString& text)

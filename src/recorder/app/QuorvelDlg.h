@@ -171,7 +171,6 @@ private:
     QString speakerStatus() const;
     void newLogger();
     void playPronounce(const QString& text);
-    void markSpeakerContent();
 
     Services m_s;
     TakeController m_controller;
@@ -185,8 +184,7 @@ private:
     PronounceIndex m_pronounce;
     PronouncePlayer m_player;
     PronounceBox* m_contentMarks = nullptr;
-    PronounceBox* m_speakerMarks = nullptr; // the speaker window's content box
-    QString m_takeStart;                    // precise time the running take started
+    QString m_takeStart; // precise time the running take started
     int m_viewMode = 0;
     QString m_elapsed = QStringLiteral("00:00:00");
     QString m_totalTime = QStringLiteral("00:00:00");
