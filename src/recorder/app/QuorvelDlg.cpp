@@ -756,6 +756,15 @@ void CQuorvelDlg::showView(int mode)
     m_removeButton->setVisible(full && m_login && m_s.identity.online &&
                                m_login->removeButtonVisible());
     const QRect size = full ? units.rect(0, 0, 530, 380) : units.rect(0, 0, 370, 30 * rows + 70);
+    // The panes show speaker names and bilingual texts, whose Chinese glyphs may come from a
+    // taller font than the Latin ones the bar would be measured with.
+    const int paneHeight =
+        m_statusPanes[0]
+            ->fontMetrics()
+            .boundingRect(QRect(), Qt::TextSingleLine, QStringLiteral("Ag[汉字]"))
+            .height();
+    for (QLabel* pane : m_statusPanes)
+        pane->setMinimumHeight(paneHeight);
     const int menuHeight = m_menu->sizeHint().height();
     const int statusHeight = m_status->sizeHint().height();
     setFixedSize(size.width(), size.height() + menuHeight + statusHeight);
