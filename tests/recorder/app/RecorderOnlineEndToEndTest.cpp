@@ -1,4 +1,5 @@
 #include "FtpDlg.h"
+#include "PromptDlg.h"
 #include "LineFile.h"
 #include "LogCache.h"
 #include "RecorderWindow.h"
@@ -7,6 +8,7 @@
 #include "TestFtpServer.h"
 #include "TestHome.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,8 +16,12 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 
@@ -79,8 +85,9 @@ QString contentOf(const QByteArray& record)
 } // namespace
 
 // The online recorder from start-up to server: a speaker logs in against the local services,
-// records a session of three utterances through the virtual driver, and the window's own timers
-// upload the session to an FTP server and deliver the action records to the log service.
+// downloads the demo corpus with a vendor code, records its three utterances through the virtual
+// driver, and the window's own timers upload the session to an FTP server and deliver the action
+// records to the log service.
 class RecorderOnlineEndToEndTest : public TempFolderTest
 {
 protected:
@@ -105,11 +112,6 @@ protected:
         conf[32] = "2";
         ASSERT_TRUE(QDir().mkpath(folder() + "/home/testSetting"));
         ASSERT_TRUE(LineFile::write(folder() + "/home/testSetting/conf.txt", conf));
-        ASSERT_TRUE(QDir().mkpath(folder() + "/home/corpus"));
-        QFile prompt(folder() + "/home/corpus/prmt0001A.txt");
-        ASSERT_TRUE(prompt.open(QIODevice::WriteOnly));
-        prompt.write("A01;x;y;请朗读：;今天天气很好。\nA02;x;y;Please read:;Call home.\n"
-                     "A03;x;y;请朗读：;关闭车窗。\n");
     }
     // Runs the event loop (and with it the upload and log timers) until condition holds.
     static bool waitFor(const std::function<bool()>& condition, int ms = 60000)
@@ -130,10 +132,6 @@ TEST_F(RecorderOnlineEndToEndTest, SessionIsRecordedUploadedAndLogged)
 {
     RecorderWindow recorder(folder() + "/home", deployment);
     recorder.model.config().project_no = "P001";
-    // Short takes without the checks of their sound, which the offline session test covers.
-    recorder.model.config().tailSilence = 0;
-    recorder.info = {
-        "0001", "0001A", "", "", "", "", {}, "", folder() + "/home/corpus/prmt0001A.txt"};
     recorder.enableUploads();
     ScriptedLogin login;
     login.entries = {{LoginEntry::Button::Login, "P001", "speaker1", "pw1"}};
@@ -145,9 +143,25 @@ TEST_F(RecorderOnlineEndToEndTest, SessionIsRecordedUploadedAndLogged)
         << recorder.prompts.texts().join('|').toStdString();
     dlg.show();
 
+    // The prompt dialog: the demo corpus downloaded with its vendor code, its file chosen.
+    QTimer::singleShot(0, [] {
+        auto* prompt = qobject_cast<CPromptDlg*>(QApplication::activeModalWidget());
+        if (!prompt)
+            return;
+        prompt->findChild<QLineEdit*>("ctl1221")->setText("VENDOR1");
+        prompt->findChild<QPushButton*>("download")->click();
+        prompt->findChild<QListWidget*>("ctl1220")->setCurrentRow(0);
+        prompt->accept();
+    });
+    dlg.selectPrompt();
+    ASSERT_EQ(recorder.info.SES, "0012A") << recorder.prompts.texts().join('|').toStdString();
+    ASSERT_EQ(recorder.script.ids(), QStringList({"0012A001", "0012A002", "0012A003"}));
+    EXPECT_EQ(recorder.script.currentContent(), QStringLiteral("打开空调"));
+    // Short takes without the checks of their sound, which the offline session test covers.
+    recorder.model.config().tailSilence = 0;
     dlg.findChild<QCheckBox*>("ctl1182")->setChecked(false);
     QWidget* content = dlg.findChild<QWidget*>("ctl1047");
-    for (const char* id : {"A01", "A02", "A03"}) {
+    for (const char* id : {"0012A001", "0012A002", "0012A003"}) {
         SCOPED_TRACE(id);
         ASSERT_EQ(recorder.script.currentId(), id);
         QTest::keyClick(content, Qt::Key_Space);
@@ -160,7 +174,7 @@ TEST_F(RecorderOnlineEndToEndTest, SessionIsRecordedUploadedAndLogged)
         << recorder.prompts.texts().join('|').toStdString();
     ASSERT_EQ(recorder.uploads->tasks().size(), 1u);
     const CUploadQueue::Task task = recorder.uploads->tasks()[0];
-    EXPECT_EQ(task->taskName(), "ZH-SES0001A");
+    EXPECT_EQ(task->taskName(), "ZH-SES0012A");
 
     // The window's timers alone: the upload tick, the "FtpUpload" record and its log pass.
     const auto delivered = [&] {
@@ -179,8 +193,9 @@ TEST_F(RecorderOnlineEndToEndTest, SessionIsRecordedUploadedAndLogged)
     QStringList types = delivered();
     types.sort();
     EXPECT_EQ(types, QStringList({"FtpUpload", "RecordFinish", "RecordFinish", "RecordFinish",
-                                  "RecordFinish", "RecordFinish", "RecordFinish", "SessionFinish"}))
-        << "one record per channel and take, then the session and its upload";
+                                  "RecordFinish", "RecordFinish", "RecordFinish",
+                                  "SelectPromptDirect", "SessionFinish"}))
+        << "the prompt choice, one record per channel and take, the session and its upload";
     const QString remoteFolder = "/up/P001/audios/";
     for (const QByteArray& record : sim.storedLogs()) {
         const QString text = contentOf(record);
@@ -190,7 +205,7 @@ TEST_F(RecorderOnlineEndToEndTest, SessionIsRecordedUploadedAndLogged)
         if (opType(record) == u"FtpUpload") {
             EXPECT_TRUE(
                 text.contains(QStringLiteral("\nAction:Finished:Finished:ftp://127.0.0.1:%1%2"
-                                             "ZH-SES0001A\n")
+                                             "ZH-SES0012A\n")
                                   .arg(ftp.port())
                                   .arg(remoteFolder)));
         }
@@ -198,9 +213,9 @@ TEST_F(RecorderOnlineEndToEndTest, SessionIsRecordedUploadedAndLogged)
     }
 
     const std::map<QString, QByteArray> archive =
-        zipEntries(file("ftp") + remoteFolder + "ZH-SES0001A.zip");
+        zipEntries(file("ftp") + remoteFolder + "ZH-SES0012A.zip");
     const std::map<QString, QByteArray> session = folderFiles(task->localPath());
-    EXPECT_EQ(session.count("c0/V10001AA03.wav"), 1u) << "the session folder holds the takes";
-    EXPECT_EQ(session.count("prmt0001A.txt"), 1u) << "and its prompt file";
+    EXPECT_EQ(session.count("c0/V10012A0012A003.wav"), 1u) << "the session folder holds the takes";
+    EXPECT_EQ(session.count("prmt0012A.txt"), 1u) << "and its prompt file";
     EXPECT_EQ(archive, session);
 }
