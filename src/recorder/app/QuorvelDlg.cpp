@@ -1096,11 +1096,20 @@ void CQuorvelDlg::selectPrompt()
     CPromptDlg dialog(selection, m_s.languageName, this);
     CorpusDownload corpus(WebEndpoint::file(m_s.config.store().deployment()), m_s.prompts,
                           m_s.identity.speakerCode);
+    bool downloaded = false;
     dialog.setDownload([&](const QString& code) {
         RecordConfig& config = m_s.config.config();
         corpus.run(code, config, config.scriptPath);
+        downloaded = true;
     });
-    if (dialog.exec() != QDialog::Accepted || !dialog.choice()) {
+    const bool chosen = dialog.exec() == QDialog::Accepted && dialog.choice();
+    // A download brings the project's rate, format and channels: the driver and the view follow
+    // them, or every take would be refused for a rate the driver does not run at.
+    if (downloaded)
+        checkRate(QString());
+    if (!chosen) {
+        if (downloaded)
+            resetSessionView();
         m_s.prompts.inform(QStringLiteral("Pormpt Selection Canceled.[放弃文本需求全取消]"));
         return;
     }

@@ -108,8 +108,8 @@ protected:
 
         QStringList conf(53);
         conf[4] = "Quorvel Virtual Driver";
-        conf[7] = "16000";
-        conf[32] = "2";
+        conf[7] = "48000"; // the downloaded corpus brings its project's 16000 and two channels
+        conf[32] = "4";
         ASSERT_TRUE(QDir().mkpath(folder() + "/home/testSetting"));
         ASSERT_TRUE(LineFile::write(folder() + "/home/testSetting/conf.txt", conf));
     }
@@ -157,6 +157,7 @@ TEST_F(RecorderOnlineEndToEndTest, SessionIsRecordedUploadedAndLogged)
     ASSERT_EQ(recorder.info.SES, "0012A") << recorder.prompts.texts().join('|').toStdString();
     ASSERT_EQ(recorder.script.ids(), QStringList({"0012A001", "0012A002", "0012A003"}));
     EXPECT_EQ(recorder.script.currentContent(), QStringLiteral("打开空调"));
+    EXPECT_EQ(recorder.capture->driverRate(), 16000) << "the driver follows the project's rate";
     // Short takes without the checks of their sound, which the offline session test covers.
     recorder.model.config().tailSilence = 0;
     dlg.findChild<QCheckBox*>("ctl1182")->setChecked(false);
