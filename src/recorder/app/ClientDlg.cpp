@@ -1,6 +1,7 @@
 #include "ClientDlg.h"
 
 #include "Bilingual.h"
+#include "PronounceBox.h"
 #include "RecordConfig.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -144,8 +145,30 @@ void CClientDlg::setTexts(const QString& status, const QString& prompt, const QS
     m_status->setText(status);
     m_prompt->setPlainText(prompt);
     m_content->setPlainText(content);
+    markContent();
     m_content->setVisible(!m_config.hideAnswer || (m_cue && !m_paused));
     updateScrollMetrics();
+}
+
+void CClientDlg::setPronounce(const PronounceIndex& index, std::function<bool()> allowed,
+                              std::function<void(const QString&)> play)
+{
+    delete m_marks;
+    m_marks = new PronounceBox(
+        m_content, index, [this, allowed = std::move(allowed)] { return !m_cue && allowed(); },
+        std::move(play));
+    markContent();
+}
+
+void CClientDlg::markContent()
+{
+    if (!m_marks)
+        return;
+    // Marks left from an earlier text would name words this text does not have there.
+    if (m_cue)
+        m_marks->clear();
+    else
+        m_marks->mark();
 }
 
 void CClientDlg::setStatusLine(const QString& status)

@@ -6,6 +6,10 @@
 #include <QList>
 #include <QRect>
 
+#include <functional>
+
+class PronounceBox;
+class PronounceIndex;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -33,7 +37,15 @@ public:
     // language name ("English" or "中文") chooses the captions.
     CClientDlg(const RecordConfig& config, const QString& languageName, QWidget* parent = nullptr);
 
+    // Sets the three texts; with the cue off the content's leading-reader words are marked.
     void setTexts(const QString& status, const QString& prompt, const QString& content);
+    // The leading-reader words of index: marked in the content box and played through play when
+    // clicked, while the cue is off and allowed says so (no take runs).
+    void setPronounce(const PronounceIndex& index, std::function<bool()> allowed,
+                      std::function<void(const QString& text)> play);
+    // Marks the content's leading-reader words again; while the cue is on the content shows
+    // unmarked, as the speaker reads it then.
+    void markContent();
     void setStatusLine(const QString& status);
     void setCue(bool on);
     bool isCueOn() const { return m_cue; }
@@ -76,6 +88,7 @@ private:
     QLabel* m_indicator;
     QWidget* m_splitter;
     QTextEdit* m_content;
+    PronounceBox* m_marks = nullptr;
     QWidget* m_thankYou;
     QTimer* m_scrollTimer;
     QTimer* m_thankYouTimer;

@@ -98,7 +98,7 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
       m_pronounceReload(m_pronounce, [this] {
           if (m_contentMarks)
               m_contentMarks->mark();
-          markSpeakerContent();
+          m_speaker->markContent();
       })
 {
     setObjectName(QStringLiteral("dlg102"));
@@ -122,10 +122,9 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     m_contentMarks = new PronounceBox(
         m_contentBox, m_pronounce, [this] { return !m_controller.isRecording(); },
         [this](const QString& text) { playPronounce(text); });
-    if (auto* speakerContent = m_speaker->findChild<QTextEdit*>(QStringLiteral("ctl1048")))
-        m_speakerMarks = new PronounceBox(
-            speakerContent, m_pronounce, [this] { return !m_controller.isRecording(); },
-            [this](const QString& text) { playPronounce(text); });
+    m_speaker->setPronounce(
+        m_pronounce, [this] { return !m_controller.isRecording(); },
+        [this](const QString& text) { playPronounce(text); });
     followPronounce();
     // The configured view is applied by initialise(); storing one here would overwrite it.
     showView(0);
@@ -329,7 +328,6 @@ void CQuorvelDlg::buildControls()
         m_speaker->showOnBestMonitor(this);
         m_speaker->setTexts(speakerStatus(), m_s.script.currentPrompt(),
                             m_s.script.currentContent());
-        markSpeakerContent();
         m_speaker->setCue(m_controller.isRecording());
     });
     connect(m_upDown, &QSpinBox::valueChanged, this, [this](int value) {
@@ -614,7 +612,6 @@ void CQuorvelDlg::resetSessionView()
     m_s.script.select(0);
     if (m_s.script.count() == 0) {
         m_speaker->setTexts(QString(), QString(), QString());
-        markSpeakerContent();
         m_recordButton->setEnabled(false);
         m_controller.setRecordEnabled(false);
     } else {
@@ -636,7 +633,6 @@ void CQuorvelDlg::selectUtterance(int index)
     m_s.script.select(index);
     m_elapsed = QStringLiteral("00:00:00");
     m_speaker->setTexts(speakerStatus(), m_s.script.currentPrompt(), m_s.script.currentContent());
-    markSpeakerContent();
     m_previousButton->setEnabled(m_s.script.canGoPrevious());
     m_nextButton->setEnabled(m_s.script.canGoNext());
     m_controller.clearMarkers();
@@ -654,12 +650,6 @@ void CQuorvelDlg::moveUtterance(int step)
         m_s.script.next();
     m_utteranceBox->setCurrentIndex(m_s.script.currentIndex());
     selectUtterance(m_s.script.currentIndex());
-}
-
-void CQuorvelDlg::markSpeakerContent()
-{
-    if (m_speakerMarks)
-        m_speakerMarks->mark();
 }
 
 void CQuorvelDlg::followPronounce()
@@ -796,6 +786,15 @@ void CQuorvelDlg::showView(int mode)
     m_removeButton->setVisible(full && m_login && m_s.identity.online &&
                                m_login->removeButtonVisible());
     const QRect size = full ? units.rect(0, 0, 530, 380) : units.rect(0, 0, 370, 30 * rows + 70);
+    // The panes show speaker names and bilingual texts, whose Chinese glyphs may come from a
+    // taller font than the Latin ones the bar would be measured with.
+    const int paneHeight =
+        m_statusPanes[0]
+            ->fontMetrics()
+            .boundingRect(QRect(), Qt::TextSingleLine, QStringLiteral("Ag[汉字]"))
+            .height();
+    for (QLabel* pane : m_statusPanes)
+        pane->setMinimumHeight(paneHeight);
     const int menuHeight = m_menu->sizeHint().height();
     const int statusHeight = m_status->sizeHint().height();
     setFixedSize(size.width(), size.height() + menuHeight + statusHeight);
@@ -1128,11 +1127,20 @@ void CQuorvelDlg::selectPrompt()
     CPromptDlg dialog(selection, m_s.languageName, this);
     CorpusDownload corpus(WebEndpoint::file(m_s.config.store().deployment()), m_s.prompts,
                           m_s.identity.speakerCode);
+    bool downloaded = false;
     dialog.setDownload([&](const QString& code) {
         RecordConfig& config = m_s.config.config();
         corpus.run(code, config, config.scriptPath);
+        downloaded = true;
     });
-    if (dialog.exec() != QDialog::Accepted || !dialog.choice()) {
+    const bool chosen = dialog.exec() == QDialog::Accepted && dialog.choice();
+    // A download brings the project's rate, format and channels: the driver and the view follow
+    // them, or every take would be refused for a rate the driver does not run at.
+    if (downloaded)
+        checkRate(QString());
+    if (!chosen) {
+        if (downloaded)
+            resetSessionView();
         m_s.prompts.inform(QStringLiteral("Pormpt Selection Canceled.[放弃文本需求全取消]"));
         return;
     }

@@ -176,7 +176,6 @@ private:
     void playPronounce(const QString& text);
     // Loads the leading-reader index again when its folder or the project changed.
     void followPronounce();
-    void markSpeakerContent();
 
     Services m_s;
     TakeController m_controller;
@@ -191,8 +190,7 @@ private:
     PronouncePlayer m_player;
     PronounceReload m_pronounceReload;
     PronounceBox* m_contentMarks = nullptr;
-    PronounceBox* m_speakerMarks = nullptr; // the speaker window's content box
-    QString m_takeStart;                    // precise time the running take started
+    QString m_takeStart; // precise time the running take started
     int m_viewMode = 0;
     QString m_elapsed = QStringLiteral("00:00:00");
     QString m_totalTime = QStringLiteral("00:00:00");

@@ -27,6 +27,12 @@ void PronounceBox::mark()
     m_box->setExtraSelections(selections);
 }
 
+void PronounceBox::clear()
+{
+    m_marks.clear();
+    m_box->setExtraSelections({});
+}
+
 bool PronounceBox::eventFilter(QObject* watched, QEvent* event)
 {
     // The viewport also reports while the box is being destroyed: only a release is looked at.

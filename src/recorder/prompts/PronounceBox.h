@@ -21,6 +21,8 @@ public:
 
     // Marks the box's current text again; call after the text changed.
     void mark();
+    // Removes the marks: the text shows unmarked and no click plays.
+    void clear();
     const QList<PronounceIndex::Mark>& marks() const { return m_marks; }
 
 protected:

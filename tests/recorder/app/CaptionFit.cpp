@@ -5,8 +5,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -37,6 +41,14 @@ struct GroupPeek : QGroupBox
 struct TabPeek : QTabBar
 {
     using QTabBar::tabSizeHint;
+};
+struct LineEditPeek : QLineEdit
+{
+    using QLineEdit::initStyleOption;
+};
+struct MenuPeek : QMenu
+{
+    using QMenu::initStyleOption;
 };
 
 // The text as drawn: "&R" shows as an underlined R, "&&" as "&".
@@ -128,6 +140,23 @@ void checkControl(QStringList& out, QWidget* w)
             style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, w);
         if (!group->rect().contains(title))
             out.append(fault(w, group->title(), title.size(), group->size()));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // A field shows its text's full height; what it holds may scroll sideways, but the hint
+        // it shows while empty must fit.
+        QStyleOptionFrame option;
+        const auto init = &LineEditPeek::initStyleOption;
+        (edit->*init)(&option);
+        const QRect room = style->subElementRect(QStyle::SE_LineEditContents, &option, w);
+        const int height = edit->fontMetrics().height();
+        if (room.height() < height)
+            out.append(fault(w, edit->text(), QSize(room.width(), height), room.size()));
+        checkText(out, w, edit->placeholderText(), room);
+    } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+        for (QAction* action : bar->actions()) {
+            const QRect title = bar->actionGeometry(action);
+            if (action->isVisible() && !bar->rect().contains(title))
+                out.append(fault(w, action->text(), title.size(), bar->size()));
+        }
     } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
         const auto hint = &TabPeek::tabSizeHint;
         for (int i = 0; i < tabs->count(); ++i) {
@@ -139,11 +168,36 @@ void checkControl(QStringList& out, QWidget* w)
     }
 }
 
+// Each entry of a shown menu within the menu, wide enough for its caption and key, and the menu
+// on its screen.
+void checkMenu(QStringList& out, QMenu* menu)
+{
+    const QFontMetrics metrics = menu->fontMetrics();
+    for (QAction* action : menu->actions()) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        QStyleOptionMenuItem option;
+        const auto init = &MenuPeek::initStyleOption;
+        (menu->*init)(&option, action);
+        const QSize text(metrics.horizontalAdvance(shown(action->text())), metrics.height());
+        const QSize need =
+            menu->style()->sizeFromContents(QStyle::CT_MenuItem, &option, text, menu);
+        const QRect entry = menu->actionGeometry(action);
+        if (!menu->rect().contains(entry) || entry.width() < need.width())
+            out.append(fault(menu, action->text(), need, entry.size()));
+    }
+    if (const QScreen* screen = menu->screen();
+        screen && !screen->availableGeometry().contains(menu->frameGeometry()))
+        out.append(QStringLiteral("%1 lies outside its screen").arg(name(menu)));
+}
+
 } // namespace
 
 QStringList CaptionFit::clipped(QWidget* window)
 {
     QStringList out;
+    if (auto* menu = qobject_cast<QMenu*>(window))
+        checkMenu(out, menu);
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->isWindow() || !w->isVisibleTo(window))
             continue;

@@ -1,12 +1,5 @@
-#include "CaptureService.h"
-#include "ConfigModel.h"
 #include "LineFile.h"
-#include "OnlineIdentity.h"
-#include "PromptScript.h"
-#include "QualityService.h"
-#include "QuorvelDlg.h"
-#include "RecordingInfo.h"
-#include "RecordingPrompts.h"
+#include "RecorderWindow.h"
 #include "TestHome.h"
 #include "Wavemonitor.h"
 
@@ -29,7 +22,6 @@ class RecorderEndToEndTest : public TempFolderTest
 protected:
     void SetUp() override
     {
-        qputenv("QUORVEL_VIRTUAL_DRIVER", "1");
         QStringList conf(53);
         conf[4] = "Quorvel Virtual Driver";
         conf[7] = "16000";
@@ -49,21 +41,15 @@ protected:
 
 TEST_F(RecorderEndToEndTest, RecordsAWholeSession)
 {
-    ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
-    model.start();
-    PromptScript script;
-    RecordingInfo info{"0001", "0001A", "", "", "", "", {}, "", folder() + "/corpus/prmt0001A.txt"};
-    OnlineIdentity identity;
-    identity.publicAddress = "127.0.0.1";
-    RecordingPrompts prompts;
-    CaptureService capture(model.config(), prompts);
-    QualityService checks(model.config());
-    CQuorvelDlg dlg(
-        {model, script, info, identity, prompts, capture, capture, checks, "English", "0.1.0(0)"});
-    capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});
-    ASSERT_TRUE(dlg.initialise());
-    ASSERT_TRUE(capture.driverLoaded()) << prompts.texts().join('|').toStdString();
-    EXPECT_TRUE(capture.supportedRates().contains(model.config().sampleRate));
+    RecorderWindow recorder(folder());
+    recorder.info = {"0001", "0001A", "", "", "", "", {}, "", folder() + "/corpus/prmt0001A.txt"};
+    recorder.identity.publicAddress = "127.0.0.1";
+    ASSERT_TRUE(recorder.open());
+    CQuorvelDlg& dlg = *recorder.dlg;
+    const PromptScript& script = recorder.script;
+    const RecordingPrompts& prompts = recorder.prompts;
+    ASSERT_TRUE(recorder.capture->driverLoaded()) << prompts.texts().join('|').toStdString();
+    EXPECT_TRUE(recorder.capture->supportedRates().contains(recorder.model.config().sampleRate));
     dlg.show();
     QWidget* content = dlg.findChild<QWidget*>("ctl1047");
 
@@ -125,18 +111,14 @@ TEST_F(RecorderEndToEndTest, RecordsAWholeSession)
 
 TEST_F(RecorderEndToEndTest, CommandsThatWouldChangeTheTakeWaitForItsEnd)
 {
-    ConfigModel model(ConfigVariant::Recorder, Deployment{}, folder());
-    model.start();
-    PromptScript script;
-    RecordingInfo info{"0001", "0001A", "", "", "", "", {}, "", folder() + "/corpus/prmt0001A.txt"};
-    OnlineIdentity identity;
-    RecordingPrompts prompts;
-    CaptureService capture(model.config(), prompts);
-    QualityService checks(model.config());
-    CQuorvelDlg dlg(
-        {model, script, info, identity, prompts, capture, capture, checks, "English", "0.1.0(0)"});
-    capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});
-    ASSERT_TRUE(dlg.initialise());
+    RecorderWindow recorder(folder());
+    recorder.info = {"0001", "0001A", "", "", "", "", {}, "", folder() + "/corpus/prmt0001A.txt"};
+    ASSERT_TRUE(recorder.open());
+    CQuorvelDlg& dlg = *recorder.dlg;
+    const PromptScript& script = recorder.script;
+    const RecordingInfo& info = recorder.info;
+    RecordingPrompts& prompts = recorder.prompts;
+    CaptureService& capture = *recorder.capture;
     dlg.show();
     QWidget* content = dlg.findChild<QWidget*>("ctl1047");
     auto* input = dlg.findChild<QComboBox*>("ctl1029");

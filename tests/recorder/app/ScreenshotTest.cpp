@@ -15,6 +15,8 @@
 #include "RecordingPrompts.h"
 #include "RegisterDlg.h"
 #include "SettingDlg.h"
+#include "ScriptedLogin.h"
+#include "ServiceSimulator.h"
 #include "SettingsForm.h"
 #include "TakeFakes.h"
 #include "TestHome.h"
@@ -22,8 +24,12 @@
 #include "WebUserSelectDlg.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QDir>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <tuple>
@@ -113,6 +119,57 @@ TEST_P(ScreenshotTest, MainAndSpeakerWindows)
     speaker.hide();
 }
 
+// After an online login: the speaker's "退出项目" button and the menu entries of the web login.
+TEST_P(ScreenshotTest, MainWindowOnline)
+{
+    ServiceSimulator sim;
+    ASSERT_TRUE(sim.running());
+    ConfigModel model(ConfigVariant::Recorder, sim.deployment(), folder());
+    model.start();
+    model.config().NCH = "2";
+    model.config().project_no = "P001";
+    writePrompts(file("prmt0001A.txt"));
+    PromptScript script;
+    RecordingInfo info{"0001", "0001A", "", "", "", "", {}, "", file("prmt0001A.txt")};
+    OnlineIdentity identity;
+    RecordingPrompts prompts;
+    FakeDriver driver;
+    FakeCapture capture;
+    FakeChecks checks;
+    ScriptedLogin login;
+    login.entries = {{LoginEntry::Button::Login, "P001", "speaker1", "pw1"}};
+    CQuorvelDlg dlg({model,
+                     script,
+                     info,
+                     identity,
+                     prompts,
+                     driver,
+                     capture,
+                     checks,
+                     language(),
+                     "0.1.0(0)",
+                     {},
+                     nullptr,
+                     &login});
+    ASSERT_TRUE(dlg.initialise());
+    ASSERT_TRUE(identity.online);
+    shoot(dlg, "main-online");
+    auto* remove = dlg.findChild<QPushButton*>("cmdRemoveProject");
+    EXPECT_TRUE(remove->isVisible());
+    EXPECT_EQ(remove->text(), QStringLiteral("退出项目"));
+
+    auto* menu = qobject_cast<QMenu*>(dlg.findChild<QAction*>("cmdSwitchSpeaker")->parent());
+    ASSERT_NE(menu, nullptr);
+    menu->popup(dlg.mapToGlobal(QPoint(0, 0)));
+    shoot(*menu, "main-online-menu");
+    for (const char* id : {"cmdSwitchSpeaker", "cmdUnbindSpeaker"}) {
+        QAction* entry = dlg.findChild<QAction*>(id);
+        EXPECT_TRUE(entry->isVisible() && entry->isEnabled()) << id;
+        EXPECT_TRUE(menu->actionGeometry(entry).isValid()) << id;
+    }
+    menu->hide();
+}
+
 TEST_P(ScreenshotTest, SettingsPages)
 {
     QDir().mkpath(folder() + "/testSetting");
@@ -175,6 +232,12 @@ TEST_P(ScreenshotTest, PromptSelectionAndInputBox)
     PromptSelection selection(config, prompts, folder());
     CPromptDlg dlg(selection, language());
     shoot(dlg, "prompt");
+    // With the corpus download: the vendor code and its button.
+    dlg.setDownload([](const QString&) {});
+    dlg.findChild<QLineEdit*>("ctl1221")->setText(QStringLiteral("VENDOR1 供应商"));
+    shoot(dlg, "prompt-download");
+    EXPECT_TRUE(dlg.findChild<QLineEdit*>("ctl1221")->isVisible());
+    EXPECT_TRUE(dlg.findChild<QPushButton*>("download")->isVisible());
 
     CInputBox box(QStringLiteral("Input the password for unlock"), QStringLiteral("password"),
                   true);

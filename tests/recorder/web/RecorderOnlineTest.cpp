@@ -10,6 +10,7 @@
 #include "QuorvelDlg.h"
 #include "RecordingInfo.h"
 #include "RecordingPrompts.h"
+#include "ScriptedLogin.h"
 #include "ServiceSimulator.h"
 #include "TakeFakes.h"
 #include "TestHome.h"
@@ -179,21 +180,6 @@ TEST_F(RecorderOnlineTest, MenuShowsTheLogWindow)
     EXPECT_TRUE(dlg.logWindow().isVisible());
     EXPECT_EQ(dlg.logWindow().windowTitle(), u"Log Cache");
 }
-
-// Login dialogs that answer from a list of entries; an empty list exits.
-class ScriptedLogin : public ILoginDialogs
-{
-public:
-    QList<LoginEntry> entries;
-    LoginEntry login(const QString&, const QString&, bool) override
-    {
-        if (entries.isEmpty())
-            return {LoginEntry::Button::Exit, {}, {}, {}};
-        return entries.takeFirst();
-    }
-    std::optional<int> selectUser(const QString&, const QStringList&) override { return 0; }
-    bool registration() override { return false; }
-};
 
 class RecorderLoginTest : public TempFolderTest
 {

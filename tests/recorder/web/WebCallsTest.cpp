@@ -353,7 +353,8 @@ TEST_F(CorpusTest, StoresFilesAsUtf16AndAppliesTheSettingsFile)
     QFile prompt(this->corpus() + QStringLiteral("/P001/1001/prmt0012A.txt"));
     ASSERT_TRUE(prompt.open(QIODevice::ReadOnly));
     const QByteArray bytes = prompt.readAll();
-    const QString text = QStringLiteral("0012A001\t打开空调\n0012A002\t关闭车窗\r\n");
+    const QString text = QStringLiteral("0012A001;x;y;请朗读：;打开空调\n0012A002;x;y;请朗读：;"
+                                        "关闭车窗\n0012A003;x;y;请朗读：;打开天窗\r\n");
     EXPECT_EQ(bytes, QByteArray("\xFF\xFE", 2) +
                          QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
     EXPECT_EQ(config.sampleRate, 16000);

@@ -44,7 +44,9 @@ DEFAULT_SEED = {
     "codes": {"1001:P001": "0012"},
     "vendors": {
         "VENDOR1": [
-            {"fileName": "prmt0012A.txt", "content": "0012A001\t打开空调\n0012A002\t关闭车窗"},
+            {"fileName": "prmt0012A.txt",
+             "content": "0012A001;x;y;请朗读：;打开空调\n0012A002;x;y;请朗读：;关闭车窗\n"
+                        "0012A003;x;y;请朗读：;打开天窗"},
             {"fileName": "setting.json",
              "content": "{\"samplerate\":\"16000\",\"headsilence\":\"300\",\"tailsilence\":\"400\","
                         "\"bit_rate\":\"24\",\"channels\":\"2\",\"snr\":\"12.5\",\"x\":\"\"}"},
