@@ -4,6 +4,7 @@
 #include "IDriverControl.h"
 #include "IUserPrompts.h"
 #include "LabelValueList.h"
+#include "NumberRange.h"
 #include "PrintfText.h"
 #include "ProfileCommands.h"
 #include "SampleRateLock.h"
@@ -13,13 +14,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
-#include <limits>
 #include <vector>
 
 namespace {
 
-constexpr double kNoBound = std::numeric_limits<double>::infinity();
+constexpr double kNoBound = NumberRange::kNoBound;
 
 SettingsForm::Field fieldOf(const char* page, int control)
 {
@@ -31,9 +30,7 @@ struct NumberRule
 {
     const char* page;
     int control;
-    bool integer;
-    double min;
-    double max;
+    NumberRange range;
     double value;
 
     bool operator==(const SettingsForm::Field& field) const
@@ -41,30 +38,16 @@ struct NumberRule
         return field.page == QLatin1String(page) &&
                field.control == QStringLiteral("ctl%1").arg(control);
     }
-    bool accepts(double v) const
-    {
-        return std::isfinite(v) && v >= min && v <= max && (!integer || v == std::trunc(v));
-    }
-    // The framework's standard validation message for this field.
-    QString message() const
-    {
-        if (integer)
-            return PrintfText::format("Please enter an integer between %d and %d.", int(min),
-                                      int(max));
-        if (std::isinf(min))
-            return QStringLiteral("Please enter a number.");
-        return PrintfText::format("Please enter a number between %.7g and %.7g.", min, max);
-    }
 };
 
 std::vector<NumberRule> numberRules(const SettingsRecord& r)
 {
     const CQConfigNode& q = r.quality.values;
     const auto whole = [](const char* page, int control, int value, int min, int max) {
-        return NumberRule{page, control, true, double(min), double(max), double(value)};
+        return NumberRule{page, control, NumberRange::whole(min, max), double(value)};
     };
     const auto real = [](const char* page, int control, float value, double min, double max) {
-        return NumberRule{page, control, false, min, max, double(value)};
+        return NumberRule{page, control, NumberRange::real(min, max), double(value)};
     };
     std::vector<NumberRule> rules = {
         whole("CTpSystemSetting", 1161, r.autoScrollInterval, 0, INT_MAX),
@@ -92,22 +75,6 @@ std::vector<NumberRule> numberRules(const SettingsRecord& r)
     rules.push_back(real("CTpVadCheck", 1211, r.vadMaxLength, -kNoBound, kNoBound));
     rules.push_back(whole("CTpVadCheck", 1214, r.manualPauseLength, 0, INT_MAX));
     return rules;
-}
-
-// The whole text as a number: optional white space around a decimal numeral, nothing else. A
-// real must also fit the 32-bit real it is stored in.
-std::optional<double> wholeNumber(const QString& text, bool integer)
-{
-    bool ok = false;
-    const QString trimmed = text.trimmed();
-    if (integer) {
-        const qlonglong value = trimmed.toLongLong(&ok, 10);
-        return ok ? std::optional<double>(double(value)) : std::nullopt;
-    }
-    const float value = float(trimmed.toDouble(&ok));
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return double(value);
 }
 
 } // namespace
@@ -285,9 +252,8 @@ std::optional<SettingsForm::Field> SettingsForm::checkTexts(const QList<TypedNum
         const auto rule = std::find(rules.begin(), rules.end(), t.field);
         if (rule == rules.end())
             continue;
-        const auto value = wholeNumber(t.text, rule->integer);
-        if (!value || !rule->accepts(*value))
-            return refuse(rule->message(), t.field);
+        if (!rule->range.take(t.text))
+            return refuse(rule->range.message(), t.field);
     }
     return std::nullopt;
 }
@@ -295,8 +261,8 @@ std::optional<SettingsForm::Field> SettingsForm::checkTexts(const QList<TypedNum
 std::optional<SettingsForm::Field> SettingsForm::checkRanges(const SettingsRecord& r)
 {
     for (const NumberRule& rule : numberRules(r)) {
-        if (!rule.accepts(rule.value))
-            return refuse(rule.message(), fieldOf(rule.page, rule.control));
+        if (!rule.range.accepts(rule.value))
+            return refuse(rule.range.message(), fieldOf(rule.page, rule.control));
     }
     return std::nullopt;
 }
