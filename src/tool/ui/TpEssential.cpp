@@ -96,6 +96,9 @@ CTpEssential::CTpEssential(ConfigModel& model, IUserPrompts& prompts, IListEdits
         const QString name = QString::fromLatin1(format.list);
         label(name + u':', row, 0);
         format.box = named(new QComboBox(this), name);
+        // The lists change after the page is shown; room for "3, signed" at least.
+        format.box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        format.box->setMinimumContentsLength(12);
         grid->addWidget(format.box, row, 1);
         QPushButton* modify = button(QStringLiteral("!Modify"), QStringLiteral("modify") + name);
         modify->setEnabled(m_listEdits != nullptr);
@@ -177,6 +180,8 @@ CTpEssential::CTpEssential(ConfigModel& model, IUserPrompts& prompts, IListEdits
     scrolling->addWidget(m_autoScroll);
     scrolling->addWidget(new QLabel(QStringLiteral("Scroll Interval:"), this));
     m_scrollInterval = named(new QLineEdit(this), QStringLiteral("scrollInterval"));
+    m_scrollInterval->setMinimumWidth(
+        m_scrollInterval->fontMetrics().horizontalAdvance(QStringLiteral("2147483647 ")));
     scrolling->addWidget(m_scrollInterval);
     scrolling->addWidget(new QLabel(QStringLiteral("ms"), this));
     m_hideAnswer = named(new QCheckBox(QStringLiteral("Hide answer in headsilence"), this),
@@ -190,7 +195,7 @@ CTpEssential::CTpEssential(ConfigModel& model, IUserPrompts& prompts, IListEdits
     right->addLayout(paths);
     right->addLayout(scrolling);
     right->addStretch(1);
-    columns->addLayout(right, 2);
+    columns->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addStretch(1);
