@@ -8,7 +8,7 @@ namespace {
 std::optional<double> readOrRefuse(IUserPrompts& prompts, const NumberRange& range,
                                    const QString& typed)
 {
-    const auto value = range.read(typed);
+    const auto value = range.take(typed);
     if (!value)
         prompts.message(range.message(), {}, IUserPrompts::Buttons::Ok,
                         IUserPrompts::Icon::Warning);

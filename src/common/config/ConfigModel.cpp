@@ -19,9 +19,9 @@ void ConfigModel::load()
     m_store.load(m_paths.configFolder(), m_config, m_lists, m_profiles);
 }
 
-void ConfigModel::save(const QString& folder)
+bool ConfigModel::save(const QString& folder)
 {
-    m_store.save(folder, m_config, m_profiles, m_paths.configFolder());
+    return m_store.save(folder, m_config, m_profiles, m_paths.configFolder());
 }
 
 bool ConfigModel::setConfigFolder(const QString& path)

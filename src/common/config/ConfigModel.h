@@ -20,9 +20,10 @@ public:
     void start();
     // Reloads everything from the configuration folder.
     void load();
-    // Saves the configuration into folder; the profiles go to the configuration folder.
-    void save(const QString& folder);
-    void save() { save(m_paths.configFolder()); }
+    // Saves the configuration into folder; the profiles go to the configuration folder. False
+    // when any file could not be written.
+    bool save(const QString& folder);
+    bool save() { return save(m_paths.configFolder()); }
     // Points appConf.conf at path; once it is written, reloads from there. False when
     // appConf.conf could not be written (nothing is reloaded then).
     bool setConfigFolder(const QString& path);

@@ -5,9 +5,9 @@
 #include <limits>
 #include <optional>
 
-// The range of a number field that an operator types into, and the standard message a dialog
-// shows when the typed text is not such a number. Whole numbers and 32-bit reals; a real's bound
-// may be infinite (any finite number).
+// What a number field of a dialog accepts: a whole number or a real, from min to max. The text
+// an operator typed is read as a whole (surrounding spaces aside), so "12abc" is no 12; a real
+// must also fit the 32-bit real it is stored in. A value record; any thread.
 class NumberRange
 {
 public:
@@ -15,20 +15,23 @@ public:
 
     static NumberRange whole(int min, int max) { return {true, double(min), double(max)}; }
     static NumberRange real(double min, double max) { return {false, min, max}; }
+    static NumberRange anyReal() { return {false, -kNoBound, kNoBound}; }
 
-    bool isWhole() const { return m_whole; }
-    // A finite value in the range, and whole when the field is.
-    bool accepts(double value) const;
-    // The whole text (white space around it aside) as a number the field accepts; nothing for
-    // anything else ("12abc" is no 12). A real must also fit the 32-bit real it is stored in.
+    bool integer() const { return m_integer; }
+    // The text as a number of this kind, in range or not; nothing when it is no such number.
     std::optional<double> read(const QString& text) const;
-    // "Please enter an integer between 1 and 65535." and the like.
+    bool accepts(double value) const;
+    // The text as an accepted number; nothing when it is none.
+    std::optional<double> take(const QString& text) const;
+    // The framework's standard validation message for this field.
     QString message() const;
 
 private:
-    NumberRange(bool whole, double min, double max) : m_whole(whole), m_min(min), m_max(max) {}
+    NumberRange(bool integer, double min, double max) : m_integer(integer), m_min(min), m_max(max)
+    {
+    }
 
-    bool m_whole;
+    bool m_integer;
     double m_min;
     double m_max;
 };

@@ -252,7 +252,7 @@ std::optional<SettingsForm::Field> SettingsForm::checkTexts(const QList<TypedNum
         const auto rule = std::find(rules.begin(), rules.end(), t.field);
         if (rule == rules.end())
             continue;
-        if (!rule->range.read(t.text))
+        if (!rule->range.take(t.text))
             return refuse(rule->range.message(), t.field);
     }
     return std::nullopt;

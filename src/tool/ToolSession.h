@@ -1,0 +1,59 @@
+#pragma once
+
+#include "SettingChooser.h"
+#include "ValueListSet.h"
+
+#include <QString>
+
+#include <optional>
+
+class ConfigModel;
+class IUserPrompts;
+
+// The configuration tool's main-window state and commands, headless: the configuration path it
+// saves into, the current value list set, the setting it starts on (the current one or a package
+// from the desktop), New and Load after the chooser, Pack and Unpack after their file dialogs, and
+// OK's save. Messages go through IUserPrompts. GUI thread; blocks on file I/O.
+class ToolSession
+{
+public:
+    ToolSession(ConfigModel& model, IUserPrompts& prompts);
+
+    // Start-up on the configuration folder the model was started with.
+    void startCurrent();
+    // Start-up on a package opened from the desktop: it is unpacked without a question. The note
+    // saying where an earlier setting of its name was kept, or empty.
+    QString openPackage(const QString& path);
+
+    // The chooser was confirmed: Load makes the selected setting current; Create copies it into
+    // a new setting named newName under the program folder, which becomes the configuration path
+    // while appConf.conf keeps naming the copied one. False when nothing was loaded or saved.
+    bool choose(SettingChooser::Mode mode, const QString& selectedFolder, const QString& newName);
+
+    // Makes folder the configuration folder (appConf.conf rewritten) and loads it with its lists.
+    bool loadSetting(const QString& folder);
+    // Saves the recording configuration and the lists into folder, the profiles into the
+    // configuration folder; a message when any file could not be written.
+    bool saveSetting(const QString& folder);
+
+    // Pack and Unpack after their file dialogs (an empty path when confirmed without one). unpack
+    // is true when the tool now stands on another setting (or, after a failure, on none).
+    bool pack(const QString& path);
+    bool unpack(const QString& path);
+
+    // OK, after the pages took their controls' values: saves into the configuration path unless
+    // it is empty or the program folder. False when the save failed.
+    bool confirm();
+
+    const ConfigModel& model() const { return m_model; }
+    const QString& configPath() const { return m_configPath; }
+    CValueListSet* lists() { return m_lists ? &*m_lists : nullptr; }
+
+private:
+    void takeUnpacked(std::optional<CValueListSet> lists);
+
+    ConfigModel& m_model;
+    IUserPrompts& m_prompts;
+    QString m_configPath;
+    std::optional<CValueListSet> m_lists;
+};
