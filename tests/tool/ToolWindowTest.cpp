@@ -386,6 +386,8 @@ protected:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QUORVEL_HOME", folder() + "/home");
+        env.insert("XDG_DATA_HOME", folder() + "/xdg-data");
+        env.insert("XDG_CONFIG_HOME", folder() + "/xdg-config");
         env.insert("QUORVEL_QUIT_AFTER_SHOW", "1");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         return env;
@@ -417,15 +419,21 @@ TEST_F(ToolProgramTest, StartsOnTheSettingOrAPackageAndUninstallNeedsNoWindow)
         0);
     EXPECT_EQ(QDir(home).entryList({"carA.bak-*"}, QDir::Dirs).size(), 1);
 
-    // "/Uninstall" ends without a window: no display is needed. Without the registration built
-    // in it reports failure.
+    // "/Uninstall" ends without a window (no display is needed) and removes the registration.
     QProcessEnvironment noDisplay = environment();
     noDisplay.insert("QT_QPA_PLATFORM", "xcb");
     noDisplay.remove("DISPLAY");
     noDisplay.remove("WAYLAND_DISPLAY");
+    const QString cli = QStringLiteral(QUORVEL_CLI);
     for (const QString& line : {QStringLiteral("/Uninstall"), QStringLiteral("\"/uNINSTALL\"")}) {
+        SCOPED_TRACE(line.toStdString());
+        ASSERT_EQ(
+            ProgramRun::of(cli, {"filetype", "register", "--exe", program}, {}, noDisplay).exitCode,
+            0);
+        ASSERT_EQ(ProgramRun::of(cli, {"filetype", "status"}, {}, noDisplay).exitCode, 0);
         const ProgramRun uninstall = ProgramRun::of(program, {line}, {}, noDisplay);
-        EXPECT_EQ(uninstall.exitCode, 1) << uninstall.err.toStdString();
+        EXPECT_EQ(uninstall.exitCode, 0) << uninstall.err.toStdString();
+        EXPECT_EQ(ProgramRun::of(cli, {"filetype", "status"}, {}, noDisplay).exitCode, 1);
     }
 }
 
