@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "PageNumbers.h"
 
-class IUserPrompts;
+#include <QString>
 
 // Takes a page's typed values into the configuration, field by field in the page's order, as OK
 // does. A number field whose text is not, as a whole, a number in its range shows the standard
@@ -11,16 +11,15 @@ class IUserPrompts;
 class FieldTaker
 {
 public:
-    explicit FieldTaker(IUserPrompts& prompts) : m_prompts(prompts) {}
+    explicit FieldTaker(IUserPrompts& prompts) : m_numbers(prompts) {}
 
     void text(QString& field, const QString& typed);
     void flag(bool& field, bool typed);
     void whole(int& field, const QString& typed, int min, int max);
     void real(float& field, const QString& typed, double min, double max);
     // False once a number was refused.
-    bool complete() const { return m_complete; }
+    bool complete() const { return !m_numbers.failed(); }
 
 private:
-    IUserPrompts& m_prompts;
-    bool m_complete = true;
+    PageNumbers m_numbers;
 };
