@@ -303,6 +303,12 @@ void CQuorvelDlg::buildControls()
     place(m_removeButton, "cmdRemoveProject", {410, 296, 464, 312});
     m_removeButton->hide();
     connect(m_removeButton, &QPushButton::clicked, this, &CQuorvelDlg::removeFromProject);
+    // The leading-reader package of the project, beside "退出项目" (the hidden "Try" shares the
+    // place).
+    m_pronounceButton = new QPushButton(QStringLiteral("下领读包"), m_body);
+    place(m_pronounceButton, "ctl1009", {470, 296, 520, 312});
+    m_pronounceButton->hide();
+    connect(m_pronounceButton, &QPushButton::clicked, this, &CQuorvelDlg::downloadPronounce);
 
     m_subWindowButton = new QPushButton(tr2("Sub Window", "显示窗口"), m_body);
     place(m_subWindowButton, "ctl1163", {6, 294, 60, 318});
@@ -476,6 +482,7 @@ bool CQuorvelDlg::initialise()
     const LoginFlow::Outcome outcome = m_login->startUp();
     m_removeButton->setVisible(m_viewMode == 0 && m_s.identity.online &&
                                m_login->removeButtonVisible());
+    m_pronounceButton->setVisible(m_viewMode == 0 && m_s.identity.online);
     return outcome != LoginFlow::Outcome::Exit;
 }
 
@@ -785,6 +792,7 @@ void CQuorvelDlg::showView(int mode)
     // Leaving the project is for an online speaker, in the full view.
     m_removeButton->setVisible(full && m_login && m_s.identity.online &&
                                m_login->removeButtonVisible());
+    m_pronounceButton->setVisible(full && m_login && m_s.identity.online);
     const QRect size = full ? units.rect(0, 0, 530, 380) : units.rect(0, 0, 370, 30 * rows + 70);
     // The panes show speaker names and bilingual texts, whose Chinese glyphs may come from a
     // taller font than the Latin ones the bar would be measured with.

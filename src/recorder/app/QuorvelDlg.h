@@ -185,6 +185,7 @@ private:
     std::unique_ptr<ActionRecorder> m_actions;
     std::unique_ptr<LoginFlow> m_login;
     QPushButton* m_removeButton = nullptr;
+    QPushButton* m_pronounceButton = nullptr;
     CLogDlg* m_logDlg = nullptr;
     PronounceIndex m_pronounce;
     PronouncePlayer m_player;

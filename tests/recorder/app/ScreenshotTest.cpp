@@ -157,6 +157,7 @@ TEST_P(ScreenshotTest, MainWindowOnline)
     auto* remove = dlg.findChild<QPushButton*>("cmdRemoveProject");
     EXPECT_TRUE(remove->isVisible());
     EXPECT_EQ(remove->text(), QStringLiteral("退出项目"));
+    EXPECT_TRUE(dlg.findChild<QPushButton*>("ctl1009")->isVisible());
 
     auto* menu = qobject_cast<QMenu*>(dlg.findChild<QAction*>("cmdSwitchSpeaker")->parent());
     ASSERT_NE(menu, nullptr);

@@ -236,7 +236,8 @@ TEST_F(RecorderLoginTest, StartUpLoginPutsTheRecorderOnlineAndKeepsThePasswordIn
     EXPECT_EQ(pane(1), u"WebLog:Enabled");
     EXPECT_EQ(pane(0), u"Speaker[张三(1001)]|Auth[Yes]|Project[P001]");
     EXPECT_EQ(dlg.speakerWindow().windowTitle(), u"Client:张三(1001)");
-    EXPECT_TRUE(dlg.findChild<QPushButton*>("cmdRemoveProject")->isVisibleTo(&dlg));
+    for (const char* button : {"cmdRemoveProject", "ctl1009"})
+        EXPECT_TRUE(dlg.findChild<QPushButton*>(button)->isVisibleTo(&dlg)) << button;
 
     dlg.controller().record();
     ASSERT_TRUE(dlg.controller().isRecording());
@@ -271,7 +272,8 @@ TEST_F(RecorderLoginTest, OfflineAndExitAtTheLogin)
     ASSERT_TRUE(dlg.initialise());
     EXPECT_EQ(pane(1), u"WebLog:Disabled");
     EXPECT_EQ(dlg.speakerWindow().windowTitle(), u"Client:None");
-    EXPECT_FALSE(dlg.findChild<QPushButton*>("cmdRemoveProject")->isVisibleTo(&dlg));
+    for (const char* button : {"cmdRemoveProject", "ctl1009"})
+        EXPECT_FALSE(dlg.findChild<QPushButton*>(button)->isVisibleTo(&dlg)) << button;
 
     login.entries.clear();
     EXPECT_FALSE(dlg.initialise()) << "Exit ends the program";
