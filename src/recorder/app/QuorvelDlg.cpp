@@ -1086,6 +1086,9 @@ void CQuorvelDlg::setRtl(bool rtl)
         box->document()->setDefaultTextOption(option);
         box->setPlainText(box->toPlainText());
     }
+    // Setting the text again dropped the word marks.
+    m_contentMarks->mark();
+    m_speaker->markContent();
 }
 
 void CQuorvelDlg::toggleLanguage()

@@ -4,6 +4,7 @@
 #include "TestHome.h"
 #include "TestWave.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
@@ -117,6 +118,18 @@ TEST_F(LeadingReaderWindowTest, ClickedWordPlaysItsRecordingButNotDuringATake)
     const QByteArray duringTake = captured();
     ASSERT_GT(duringTake.size(), 44 + 8 * 1600);
     EXPECT_EQ(duringTake.mid(44), QByteArray(duringTake.size() - 44, '\0'));
+}
+
+// Turning the text direction lays the content out afresh; the marks must come with it.
+TEST_F(LeadingReaderWindowTest, MarksStayWhenTheTextDirectionChanges)
+{
+    CQuorvelDlg& dlg = *recorder->dlg;
+    auto* content = dlg.findChild<QTextEdit*>("ctl1047");
+    dlg.findChild<QCheckBox*>("ctl1239")->setChecked(true);
+    ASSERT_EQ(content->extraSelections().size(), 1);
+    EXPECT_EQ(content->extraSelections()[0].cursor.selectedText(), QStringLiteral("打开空调"));
+    clickAt(content, 2);
+    expectPlayed(captured());
 }
 
 // The speaker reads the content unmarked while cued: the marks are made only with the cue off,
