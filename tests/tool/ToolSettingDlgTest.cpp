@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,4 +108,13 @@ TEST_F(ToolSettingDlgTest, FailedRegistrationIsReturnedNotShown)
     }));
     EXPECT_FALSE(a.errorString().isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The programs' window icons are the SVG pictures of the resource folder.
+TEST_F(ToolSettingDlgTest, WindowIconsRender)
+{
+    for (const char* name : {"Quorvel.svg", "QuorvelConfig.svg", "QuorvelConfigPackage.svg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(QIcon(QStringLiteral(QUORVEL_RES_DIR "/") + name).pixmap(32).isNull());
+    }
 }

@@ -4,6 +4,7 @@
 #include "ToolSettingDlg.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <memory>
 
@@ -14,9 +15,11 @@ int main(int argc, char* argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
     // "/Uninstall" runs without a display.
     std::unique_ptr<QCoreApplication> application;
-    if (CQuorvelConfigApp::showsWindow(arguments))
+    if (CQuorvelConfigApp::showsWindow(arguments)) {
         application = std::make_unique<QApplication>(argc, argv);
-    else
+        QApplication::setWindowIcon(
+            QIcon(AppPaths::resourceFolderOfProcess() + "/QuorvelConfig.svg"));
+    } else
         application = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QuorvelConfig"));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvern"));
