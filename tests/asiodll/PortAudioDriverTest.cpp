@@ -1,13 +1,12 @@
 #include "AsioSampleTypes.h"
+#include "JackDummyServer.h"
 #include "TestHome.h"
 #include "asiodll.h"
 
 #include <jack/jack.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
 
 #include <array>
 #include <atomic>
@@ -37,36 +36,6 @@ bool listed(const std::string& name)
 {
     const std::vector<std::string> names = driverNames();
     return std::ranges::find(names, name) != names.end();
-}
-
-// Starts a JACK dummy server (4 inputs, 48 kHz, 256 frames, sync mode so the server's frame time
-// holds still while clients run) under the first free one of a few fixed names, made the default
-// server of this process. JACK has room for 8 servers, and a name left behind by a server that
-// died without unregistering is reclaimed only by the next server of that name; a name in use by
-// a parallel run is skipped.
-bool startServer(QProcess& jackd)
-{
-    for (int i = 0; i < 8; ++i) {
-        qputenv("JACK_DEFAULT_SERVER", "quorvel-test-" + QByteArray::number(i));
-        if (jack_client_t* other =
-                jack_client_open("quorvel-test-probe", JackNoStartServer, nullptr)) {
-            jack_client_close(other);
-            continue;
-        }
-        jackd.start("jackd", {"--no-realtime", "-S", "-d", "dummy", "-r", "48000", "-p", "256",
-                              "-C", "4", "-P", "4"});
-        if (!jackd.waitForStarted())
-            return false;
-        const auto limit = Clock::now() + std::chrono::seconds(20);
-        while (jackd.state() == QProcess::Running && Clock::now() < limit) {
-            if (listed("system"))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        jackd.terminate();
-        jackd.waitForFinished(5000);
-    }
-    return false;
 }
 
 // The JACK server's frame time at each callback (when a clock client is set), the frames of each
@@ -137,25 +106,20 @@ protected:
 
 TEST_F(PortAudioDriverTest, JackDummyServerDeliversAtItsRate)
 {
-    if (QStandardPaths::findExecutable("jackd").isEmpty())
+    if (!JackDummyServer::installed())
         GTEST_SKIP() << "jackd is not installed (package jackd2)";
-    QProcess jackd;
-    jackd.setProcessChannelMode(QProcess::MergedChannels);
-    // Runs before jackd's destructor: the driver leaves the server first, then the server ends
-    // (gracefully, so it gives its place in JACK's server table back).
+    JackDummyServer server;
+    // Runs before the server's destructor: the driver leaves the server first, then it ends.
     const auto cleanup = qScopeGuard([&] {
         UnLoadDriver();
         if (Capture::clock)
             jack_client_close(Capture::clock);
         Capture::clock = nullptr;
-        jackd.terminate();
-        if (!jackd.waitForFinished(5000))
-            jackd.kill();
-        jackd.waitForFinished(5000);
+        server.stop();
     });
-    ASSERT_TRUE(startServer(jackd)) << jackd.readAll().toStdString();
+    ASSERT_TRUE(server.start()) << server.output();
 
-    ASSERT_EQ(LoadDriver("system"), 0) << asioDriverInfo.errorMessage;
+    ASSERT_EQ(LoadDriver(JackDummyServer::kDevice), 0) << asioDriverInfo.errorMessage;
     EXPECT_EQ(asioDriverInfo.inputBuffers, 4);
     EXPECT_EQ(asioDriverInfo.outputBuffers, 4);
     EXPECT_EQ(asioDriverInfo.channelInfos[0].type, ASIOSTFloat32LSB);
@@ -195,8 +159,7 @@ TEST_F(PortAudioDriverTest, JackDummyServerDeliversAtItsRate)
     Capture::clock = nullptr;
     Start();
     ASSERT_TRUE(Capture::waitFor(n + 5));
-    jackd.terminate();
-    ASSERT_TRUE(jackd.waitForFinished(10000));
+    ASSERT_TRUE(server.stop(10000));
     Stop();
     EXPECT_FALSE(SetSampleRate(44100));
     Start();

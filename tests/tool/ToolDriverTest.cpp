@@ -1,4 +1,5 @@
 #include "DriverTest.h"
+#include "JackDummyServer.h"
 #include "RecordingPrompts.h"
 #include "TestHome.h"
 #include "asiodll.h"
@@ -136,4 +137,25 @@ TEST(ToolDriverTest, DriverNamesListTheVirtualDriverUnlessHidden)
     ScopedEnvironment env("QUORVEL_VIRTUAL_DRIVER", "0");
     EXPECT_FALSE(DriverTest::driverNames().contains(kVirtual));
     EXPECT_LE(DriverTest::driverNames().size(), DriverTest::kMaxDrivers);
+}
+
+TEST(ToolDriverTest, ChecksPassAgainstAJackDummyServer)
+{
+    if (!JackDummyServer::installed())
+        GTEST_SKIP() << "jackd is not installed (package jackd2)";
+    JackDummyServer server;
+    ASSERT_TRUE(server.start()) << server.output();
+    const QString device = QString::fromUtf8(JackDummyServer::kDevice);
+
+    EXPECT_TRUE(DriverTest::driverNames().contains(device));
+    RecordingPrompts prompts;
+    DriverTest test(prompts);
+    test.checkDriver(device);
+    EXPECT_EQ(prompts.texts(), QStringList{"ASIO Driver Functional"});
+    // A JACK server runs at its one rate, so the combo offers that one only.
+    EXPECT_EQ(test.offeredRates(), QStringList{"48000"});
+    EXPECT_EQ(DriverTest::inputItems(device), QStringList({"I:1", "I:2", "I:3", "I:4"}));
+    test.checkRate(device, "48000");
+    EXPECT_EQ(prompts.texts().last(), "Success.");
+    EXPECT_EQ(asioDriverInfo.inputChannels, 0) << "unloaded after the checks";
 }
