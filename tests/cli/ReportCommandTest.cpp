@@ -9,7 +9,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -169,4 +172,49 @@ TEST_F(ReportCommandTest, UsageAndFailures)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("cannot write")) << r.err.toStdString();
     EXPECT_EQ(QDir(session()).entryList(QDir::Files), QStringList{"errorList.txt"});
+}
+
+TEST_F(ReportCommandTest, ErrorListUnderTheProgramFolderWhenResultsLieElsewhere)
+{
+    const QString elsewhere = home() + "/VEHIC1ZH/BLOCK01/SES0123";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::rename(session() + "/errorList.txt", elsewhere + "/errorList.txt"));
+    ASSERT_EQ(cli({"report", "--home", home(), session()}).exitCode, 0);
+    EXPECT_EQ(parse(TestWave::read(session() + "/report.html")).missing, QStringList{"A03"});
+
+    // Without any error list the page says the prompt list is unknown.
+    ASSERT_TRUE(QFile::remove(elsewhere + "/errorList.txt"));
+    ASSERT_EQ(cli({"report", "--home", home(), session()}).exitCode, 0);
+    const QByteArray html = TestWave::read(session() + "/report.html");
+    EXPECT_TRUE(parse(html).missing.isEmpty());
+    EXPECT_TRUE(html.contains("No errorList.txt")) << html.toStdString();
+}
+
+TEST_F(ReportCommandTest, BrowserRendersThePageWithoutConsoleMessages)
+{
+    const QString browser = QStandardPaths::findExecutable("chromium");
+    if (browser.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    ASSERT_EQ(cli({"report", "--home", home(), session()}).exitCode, 0);
+    const QString png = file("report.png");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", file("browser-home"));
+    // No name resolves: the page must need nothing beyond its own file.
+    const ProgramRun r = ProgramRun::of(
+        browser,
+        {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+         "--user-data-dir=" + file("browser-profile"), "--disable-background-networking",
+         "--disable-component-update", "--disable-sync", "--disable-extensions",
+         "--host-resolver-rules=MAP * ~NOTFOUND", "--enable-logging=stderr", "--v=0",
+         "--window-size=1200,1600", "--screenshot=" + png,
+         QUrl::fromLocalFile(session() + "/report.html").toString()},
+        folder(), environment);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(":CONSOLE")) << r.err.toStdString();
+    const QByteArray picture = TestWave::read(png);
+    ASSERT_GT(picture.size(), 24);
+    EXPECT_TRUE(picture.startsWith("\x89PNG\r\n\x1a\n"));
+    // IHDR: width and height as asked.
+    EXPECT_EQ(qFromBigEndian<quint32>(picture.constData() + 16), 1200u);
+    EXPECT_EQ(qFromBigEndian<quint32>(picture.constData() + 20), 1600u);
 }

@@ -139,6 +139,8 @@ const char kStyle[] =
     "td,th{border:1px solid #ccc;padding:2px 6px;text-align:right;vertical-align:middle}"
     "td.utterance,td.verdict,td.text,td.class{text-align:left}"
     "td.verdict{white-space:pre-line}"
+    "th{white-space:nowrap}"
+    ".plots{display:flex;flex-wrap:wrap;gap:8px}"
     "tr.rejected td.verdict{color:#b00}"
     "svg .axis{stroke:#999;fill:none}"
     "svg .envelope{stroke:#246;stroke-width:1;fill:none}"
