@@ -172,6 +172,13 @@ TEST_F(ReportCommandTest, UsageAndFailures)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("cannot write")) << r.err.toStdString();
     EXPECT_EQ(QDir(session()).entryList(QDir::Files), QStringList{"errorList.txt"});
+
+    // A link in its place is not followed.
+    ASSERT_TRUE(QDir(session() + "/report.html").removeRecursively());
+    ASSERT_TRUE(LineFile::write(file("elsewhere.txt"), {"kept"}));
+    ASSERT_TRUE(QFile::link(file("elsewhere.txt"), session() + "/report.html"));
+    EXPECT_EQ(cli({"report", "--home", home(), session()}).exitCode, 1);
+    EXPECT_EQ(LineFile::read(file("elsewhere.txt")).value_or(QStringList()), QStringList{"kept"});
 }
 
 TEST_F(ReportCommandTest, ErrorListUnderTheProgramFolderWhenResultsLieElsewhere)

@@ -21,7 +21,7 @@
 namespace {
 
 const QString kErrorListName = QStringLiteral("errorList.txt");
-const QString kReportOf = QStringLiteral("SES");
+const QString kSessionPrefix = QStringLiteral("SES");
 const QString kNone = QStringLiteral("–");
 
 // Picture sizes in CSS pixels.
@@ -156,10 +156,10 @@ QString SessionReport::errorListPath(const QString& sessionFolder, const QString
 {
     const QString beside = sessionFolder + u'/' + kErrorListName;
     const QString name = QFileInfo(sessionFolder).fileName();
-    if (QFileInfo::exists(beside) || !name.startsWith(kReportOf))
+    if (QFileInfo::exists(beside) || !name.startsWith(kSessionPrefix))
         return beside;
-    return programFolder + TakeNames::sessionSubPath(config, name.mid(kReportOf.size())) + u'/' +
-           kErrorListName;
+    return programFolder + TakeNames::sessionSubPath(config, name.mid(kSessionPrefix.size())) +
+           u'/' + kErrorListName;
 }
 
 std::optional<SessionReport::Utterance> SessionReport::parseErrorLine(const QString& line)
@@ -229,7 +229,7 @@ void SessionReport::load(const QString& sessionFolder, const QString& errorListF
 {
     m_sessionFolder = sessionFolder;
     const QString name = QFileInfo(sessionFolder).fileName();
-    m_sessionId = name.startsWith(kReportOf) ? name.mid(kReportOf.size()) : QString();
+    m_sessionId = name.startsWith(kSessionPrefix) ? name.mid(kSessionPrefix.size()) : QString();
     m_utterances.clear();
     m_takes.clear();
 
@@ -417,6 +417,11 @@ QString SessionReport::html() const
 
 bool SessionReport::write(const QString& path, QString& error) const
 {
+    // A link there would have the page written wherever it points.
+    if (QFileInfo(path).isSymLink()) {
+        error = QStringLiteral("a link is in the way");
+        return false;
+    }
     QSaveFile file(path);
     const QByteArray bytes = html().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
