@@ -3,6 +3,7 @@
 #include "PackageCommand.h"
 #include "QualityCheck.h"
 #include "RepairCommand.h"
+#include "ReportCommand.h"
 #include "ZipCommand.h"
 #include "UploadCommand.h"
 #include "WebCommand.h"
@@ -42,6 +43,9 @@ const Command kCommands[] = {
      "check [--home DIR] [--snr-range LOW,HIGH] [--json] FILE...   judge channel files as the "
      "recorder does after a take",
      QualityCheck::run},
+    {{"report"},
+     "report [--home DIR] SESSION_FOLDER   write SESSION_FOLDER/report.html, the session's QA page",
+     ReportCommand::run},
     {{"repair"},
      "repair [--home DIR]                  recover the takes a killed recorder left unfinished",
      RepairCommand::run},
