@@ -23,6 +23,12 @@ void CaptureService::setWaveSinks(const std::array<IWaveSink*, 4>& sinks)
         m_state.channels[ch].wave = sinks[ch];
 }
 
+void CaptureService::setLevelMeters(const std::array<IWaveSink*, 4>& meters)
+{
+    for (std::size_t ch = 0; ch < meters.size(); ++ch)
+        m_state.channels[ch].meter = meters[ch];
+}
+
 QStringList CaptureService::driverNames() const
 {
     return DriverStartup::installedDrivers();

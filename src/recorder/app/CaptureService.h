@@ -22,6 +22,7 @@ public:
     ~CaptureService() override;
 
     void setWaveSinks(const std::array<IWaveSink*, 4>& sinks);
+    void setLevelMeters(const std::array<IWaveSink*, 4>& meters);
     const CaptureState& state() const { return m_state; }
 
     // IDriverControl

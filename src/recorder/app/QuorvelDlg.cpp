@@ -34,6 +34,8 @@
 #include "RecordConfDlg.h"
 #include "RecordInfoEditor.h"
 #include "UploadQueue.h"
+#include "LevelMeterBar.h"
+#include "SignalMeasure.h"
 #include "Wavemonitor.h"
 
 #include <QAction>
@@ -63,6 +65,9 @@ namespace {
 using Dlu = CQuorvelDlg::Dlu;
 
 const int kRates[] = {8000, 16000, 32000, 44100, 48000, 96000};
+// The clip light latches where the quality check's clip count starts: a sample at the extreme
+// magnitude, as a share of full scale so that it holds for every sample width.
+constexpr double kClipRatio = double(SignalMeasure::kExtreme) / 32767.0;
 
 struct ChannelRow
 {
@@ -77,6 +82,16 @@ const ChannelRow kFullRows[4] = {
     {{6, 102, 44, 112}, {18, 114, 47, 157}, {6, 114, 18, 126}, {48, 96, 402, 133}},
     {{6, 144, 44, 154}, {18, 156, 47, 199}, {6, 156, 18, 168}, {48, 138, 402, 175}},
 };
+
+// The level meter takes the right end of the waveform's rectangle.
+Dlu waveArea(const Dlu& r)
+{
+    return {r.left, r.top, r.right - 10, r.bottom};
+}
+Dlu meterArea(const Dlu& r)
+{
+    return {r.right - 8, r.top, r.right, r.bottom};
+}
 
 // The closed drop-down of a list whose rectangle includes its open list.
 Dlu closedList(const Dlu& r)
@@ -188,7 +203,11 @@ void CQuorvelDlg::buildControls()
         auto* editor = new QPushButton(QStringLiteral("CE"), m_body);
         place(editor, QStringLiteral("ctl%1").arg(1025 + ch).toLatin1().constData(), row.editor);
         auto* wave = new CWavemonitor(m_body);
-        place(wave, QStringLiteral("ctl%1").arg(1005 + ch).toLatin1().constData(), row.wave);
+        place(wave, QStringLiteral("ctl%1").arg(1005 + ch).toLatin1().constData(),
+              waveArea(row.wave));
+        auto* meter = new CLevelMeterBar(m_body);
+        place(meter, QStringLiteral("meter%1").arg(ch).toLatin1().constData(), meterArea(row.wave));
+        m_meters[std::size_t(ch)] = meter;
         box->setEnabled(false);
         editor->setEnabled(false);
         m_channelBoxes[std::size_t(ch)] = box;
@@ -749,7 +768,7 @@ void CQuorvelDlg::showView(int mode)
         const bool shown = ch < rows;
         const std::size_t i = std::size_t(ch);
         for (QWidget* w : std::initializer_list<QWidget*>{m_channelBoxes[i], m_inputs[i],
-                                                          m_editors[i], m_waves[i]})
+                                                          m_editors[i], m_waves[i], m_meters[i]})
             w->setVisible(shown);
         m_waves[i]->setFullView(full);
         const int k = 30 * ch;
@@ -761,7 +780,8 @@ void CQuorvelDlg::showView(int mode)
         m_dlu[m_channelBoxes[i]] = row.box;
         m_dlu[m_inputs[i]] = closedList(row.input);
         m_dlu[m_editors[i]] = row.editor;
-        m_dlu[m_waves[i]] = row.wave;
+        m_dlu[m_waves[i]] = waveArea(row.wave);
+        m_dlu[m_meters[i]] = meterArea(row.wave);
     }
     if (full) {
         m_dlu[m_previousButton] = {180, 294, 210, 324};
@@ -865,7 +885,10 @@ void CQuorvelDlg::prepareWaveforms(const std::array<bool, 4>& channels)
             wave->setCaption(QStringLiteral("CH%1").arg(ch));
             wave->prepareRecording(config.sampleRate, m_s.driver.bitsPerSample());
             wave->setScale(0.0, config.sampleRate / 50, m_s.driver.largestValue());
+            m_meters[std::size_t(ch)]->prepareTake(config.sampleRate, m_s.driver.bitsPerSample(),
+                                                   kClipRatio);
         } else {
+            m_meters[std::size_t(ch)]->clear();
             wave->setCaption(QString());
             wave->clear();
             wave->setScale(0.0, config.sampleRate / 50, 0);

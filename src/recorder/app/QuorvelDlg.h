@@ -22,6 +22,7 @@ class ILoginDialogs;
 class LoginFlow;
 class LogCache;
 class PronounceBox;
+class CLevelMeterBar;
 class CWavemonitor;
 class ConfigModel;
 class IDriverControl;
@@ -119,6 +120,7 @@ public:
     // The upload window; none without uploads.
     CFtpDlg* uploadWindow() { return m_ftp; }
     CWavemonitor* waveform(int channel) { return m_waves[std::size_t(channel)]; }
+    CLevelMeterBar* levelMeter(int channel) { return m_meters[std::size_t(channel)]; }
     QString languageName() const { return m_s.languageName; }
 
     // ITakeView
@@ -207,6 +209,7 @@ private:
     std::array<QComboBox*, 4> m_inputs{};
     std::array<QPushButton*, 4> m_editors{};
     std::array<CWavemonitor*, 4> m_waves{};
+    std::array<CLevelMeterBar*, 4> m_meters{};
     QLineEdit* m_elapsedBox = nullptr;
     QLineEdit* m_positionBox = nullptr;
     QLineEdit* m_totalBox = nullptr;

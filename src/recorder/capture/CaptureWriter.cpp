@@ -72,6 +72,8 @@ void CaptureWriter::process(const CASIOBuffer& buffer)
         CaptureChannel& channel = m_state.channels[std::size_t(c)];
         if (m_drawWave && channel.wave)
             channel.wave->appendSamples(block->wave, block->waveBytes);
+        if (channel.meter)
+            channel.meter->appendSamples(block->wave, block->waveBytes);
         const int written = channel.writer.write(block->file, block->fileBytes);
         m_state.sampleCounter.fetch_add(written / block->width, std::memory_order_relaxed);
         if (written < block->fileBytes &&

@@ -10,10 +10,10 @@ class CASIOBufferQueue;
 struct CaptureState;
 
 // The writer thread of one take: takes captured buffers from the queue, converts each channel to
-// the recording format, feeds the waveform displays and writes the channel files, until the take
-// has stopped recording and the queue is empty. start and join run on the GUI thread; process
-// runs on the writer thread (or the caller's, in benchmarks). The thread reads only what start
-// copied, the queue, the atomics of the state and its channels' writers and displays.
+// the recording format, feeds the waveform displays and level meters and writes the channel files,
+// until the take has stopped recording and the queue is empty. start and join run on the GUI
+// thread; process runs on the writer thread (or the caller's, in benchmarks). The thread reads only
+// what start copied, the queue, the atomics of the state and its channels' writers and displays.
 class CaptureWriter
 {
 public:
