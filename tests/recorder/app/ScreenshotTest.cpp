@@ -109,7 +109,7 @@ TEST_P(ScreenshotTest, MainAndSpeakerWindows)
     dlg.controller().record();
     // The fake capture feeds nothing: give the meters levels from quiet to clipped.
     for (int ch = 0; ch < 4; ++ch) {
-        const int16_t amplitude = int16_t(ch == 3 ? 32767 : 3000 << (2 * ch));
+        const int16_t amplitude = int16_t(ch == 3 ? 32767 : 1000 << (2 * ch));
         std::vector<int16_t> block(4800);
         for (std::size_t i = 0; i < block.size(); ++i)
             block[i] = int16_t(i % 20 < 10 ? amplitude : -amplitude / 2);
