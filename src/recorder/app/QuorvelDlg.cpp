@@ -122,6 +122,13 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     buildMenu();
     m_tick = new QTimer(this);
     m_tick->setInterval(100);
+    m_levelCheckEnd = new QTimer(this);
+    m_levelCheckEnd->setSingleShot(true);
+    m_levelCheckEnd->setInterval(30000);
+    connect(m_levelCheckEnd, &QTimer::timeout, this, [this] {
+        m_s.driver.stopLevelCheck();
+        m_levelCheckAction->setChecked(false);
+    });
     connect(m_tick, &QTimer::timeout, this, &CQuorvelDlg::recordingTick);
     m_pauseTimer = new QTimer(this);
     m_pauseTimer->setSingleShot(true);
@@ -393,6 +400,11 @@ void CQuorvelDlg::buildMenu()
     QAction* prompt = menu->addAction(QStringLiteral("&Prompt!/选文件"));
     prompt->setObjectName(QStringLiteral("cmd32775"));
     connect(prompt, &QAction::triggered, this, &CQuorvelDlg::selectPrompt);
+
+    m_levelCheckAction = command("cmdLevelCheck", QStringLiteral("&Level Check/电平检查(Ctrl+L)"),
+                                 Qt::CTRL | Qt::Key_L);
+    m_levelCheckAction->setCheckable(true);
+    connect(m_levelCheckAction, &QAction::triggered, this, &CQuorvelDlg::toggleLevelCheck);
 
     QAction* setting =
         command("cmd32772", QStringLiteral("&Setting/设置(Ctrl+T)"), Qt::CTRL | Qt::Key_T);
@@ -876,9 +888,40 @@ void CQuorvelDlg::setTakeCommandsEnabled(bool enabled)
     }
 }
 
+void CQuorvelDlg::toggleLevelCheck()
+{
+    if (m_s.driver.levelCheckRunning()) {
+        m_levelCheckEnd->stop();
+        m_s.driver.stopLevelCheck();
+        m_levelCheckAction->setChecked(false);
+        return;
+    }
+    m_levelCheckAction->setChecked(false);
+    if (refusedWhileRecording())
+        return;
+    const int rate = m_s.config.config().sampleRate;
+    for (int ch = 0; ch < 4; ++ch) {
+        CLevelMeterBar* meter = m_meters[std::size_t(ch)];
+        if (m_s.driver.channelEnabled(ch))
+            meter->prepareTake(rate, m_s.driver.bitsPerSample(), kClipRatio);
+        else
+            meter->clear();
+    }
+    const QString refusal = m_s.driver.startLevelCheck();
+    if (!refusal.isEmpty()) {
+        m_s.prompts.message(refusal, {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+        return;
+    }
+    m_levelCheckAction->setChecked(true);
+    m_levelCheckEnd->start();
+}
+
 void CQuorvelDlg::prepareWaveforms(const std::array<bool, 4>& channels)
 {
     const RecordConfig& config = m_s.config.config();
+    // The take's start has ended a level check.
+    m_levelCheckEnd->stop();
+    m_levelCheckAction->setChecked(false);
     for (int ch = 0; ch < 4; ++ch) {
         CWavemonitor* wave = m_waves[std::size_t(ch)];
         if (channels[std::size_t(ch)]) {

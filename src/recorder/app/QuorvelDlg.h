@@ -98,6 +98,8 @@ public:
     // Sets the configured rate on a loaded driver that runs at another; says so when it stays.
     void matchDriverRate(const QString& suffix);
     void toggleLanguage();
+    // "Level check": starts the driver for up to 30 s to feed the meters, or stops it.
+    void toggleLevelCheck();
     // "Script": the operator edits the recording information; on OK the session follows it.
     void editRecordingInfo();
     // Timer 1001 while a take records: markers, the speaker's cue, elapsed time and status line.
@@ -204,6 +206,8 @@ private:
     QStatusBar* m_status = nullptr;
     QLabel* m_statusPanes[3] = {};
     QTimer* m_tick = nullptr;
+    QTimer* m_levelCheckEnd = nullptr;
+    QAction* m_levelCheckAction = nullptr;
     QTimer* m_pauseTimer = nullptr;
     std::array<QCheckBox*, 4> m_channelBoxes{};
     std::array<QComboBox*, 4> m_inputs{};

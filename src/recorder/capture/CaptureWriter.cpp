@@ -21,12 +21,14 @@ CaptureWriter::~CaptureWriter()
     join();
 }
 
-void CaptureWriter::start(const std::array<bool, 4>& channels, int formatCode, bool drawWave)
+void CaptureWriter::start(const std::array<bool, 4>& channels, int formatCode, bool drawWave,
+                          bool writeFiles)
 {
     join();
     m_channels = channels;
     m_formatCode = formatCode;
     m_drawWave = drawWave;
+    m_writeFiles = writeFiles;
     m_thread = std::thread([this] { run(); });
 }
 
@@ -74,6 +76,8 @@ void CaptureWriter::process(const CASIOBuffer& buffer)
             channel.wave->appendSamples(block->wave, block->waveBytes);
         if (channel.meter)
             channel.meter->appendSamples(block->wave, block->waveBytes);
+        if (!m_writeFiles)
+            continue;
         const int written = channel.writer.write(block->file, block->fileBytes);
         m_state.sampleCounter.fetch_add(written / block->width, std::memory_order_relaxed);
         if (written < block->fileBytes &&
