@@ -1,9 +1,10 @@
 // GUI-thread load of the recorder while it records: builds the real window, capture and checks on
-// the virtual driver (4 channels, 48 kHz, DrawWave on), starts a take and measures the GUI thread's
-// CPU time over the recording. Prints the share of one core.
-//   bench_recorder_gui [SECONDS]
+// the virtual driver (4 channels, 96 kHz by default, DrawWave on, level meters fed), starts a
+// take and measures the GUI thread's CPU time over the recording. Prints the share of one core.
+//   bench_recorder_gui [SECONDS [RATE]]
 #include "CaptureService.h"
 #include "ConfigModel.h"
+#include "LevelMeterBar.h"
 #include "LineFile.h"
 #include "OnlineIdentity.h"
 #include "PromptScript.h"
@@ -38,10 +39,11 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const int rate = argc > 2 ? atoi(argv[2]) : 96000;
     QTemporaryDir home;
     QStringList conf(53);
     conf[4] = "Quorvel Virtual Driver";
-    conf[7] = "48000";
+    conf[7] = QString::number(rate);
     conf[32] = "4";
     QDir().mkpath(home.path() + "/testSetting");
     LineFile::write(home.path() + "/testSetting/conf.txt", conf);
@@ -61,6 +63,8 @@ int main(int argc, char* argv[])
     CQuorvelDlg dlg(
         {model, script, info, identity, prompts, capture, capture, checks, "English", "bench"});
     capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});
+    capture.setLevelMeters({&dlg.levelMeter(0)->meter(), &dlg.levelMeter(1)->meter(),
+                            &dlg.levelMeter(2)->meter(), &dlg.levelMeter(3)->meter()});
     if (!dlg.initialise() || !capture.driverLoaded())
         return 1;
     dlg.show();
@@ -73,8 +77,9 @@ int main(int argc, char* argv[])
     const double used = threadCpuSeconds() - start;
     dlg.controller().record();
 
-    QTextStream(stdout) << QStringLiteral("GUI thread while recording 4 x 48 kHz, DrawWave on: "
-                                          "%1 s CPU in %2 s = %3 % of one core\n")
+    QTextStream(stdout) << QStringLiteral("GUI thread while recording 4 x %1 Hz, DrawWave and "
+                                          "meters on: %2 s CPU in %3 s = %4 % of one core\n")
+                               .arg(rate)
                                .arg(used, 0, 'f', 3)
                                .arg(seconds)
                                .arg(100.0 * used / seconds, 0, 'f', 2);

@@ -4,6 +4,7 @@
 #include "ArchivePackers.h"
 #include "CaptureService.h"
 #include "ConfigModel.h"
+#include "LevelMeterBar.h"
 #include "OnlineIdentity.h"
 #include "PromptScript.h"
 #include "QualityService.h"
@@ -73,6 +74,8 @@ public:
         window = dlg.get();
         capture->setWaveSinks(
             {dlg->waveform(0), dlg->waveform(1), dlg->waveform(2), dlg->waveform(3)});
+        capture->setLevelMeters({&dlg->levelMeter(0)->meter(), &dlg->levelMeter(1)->meter(),
+                                 &dlg->levelMeter(2)->meter(), &dlg->levelMeter(3)->meter()});
         return dlg->initialise();
     }
 

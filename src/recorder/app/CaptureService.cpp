@@ -23,6 +23,12 @@ void CaptureService::setWaveSinks(const std::array<IWaveSink*, 4>& sinks)
         m_state.channels[ch].wave = sinks[ch];
 }
 
+void CaptureService::setLevelMeters(const std::array<IWaveSink*, 4>& meters)
+{
+    for (std::size_t ch = 0; ch < meters.size(); ++ch)
+        m_state.channels[ch].meter = meters[ch];
+}
+
 QStringList CaptureService::driverNames() const
 {
     return DriverStartup::installedDrivers();
@@ -30,6 +36,7 @@ QStringList CaptureService::driverNames() const
 
 void CaptureService::startUp(const QStringList& installed)
 {
+    m_take.endLevelCheck();
     m_state.driverNames = installed;
     DriverStartup(m_config, m_state, m_prompts).run();
 }
@@ -52,12 +59,14 @@ QList<int> CaptureService::supportedRates() const
 
 void CaptureService::setDriverRate(int rate)
 {
+    m_take.endLevelCheck();
     if (m_state.driverLoaded)
         SetSampleRate(rate);
 }
 
 void CaptureService::unload()
 {
+    m_take.endLevelCheck();
     if (m_state.driverLoaded)
         DriverStartup(m_config, m_state, m_prompts).unload();
 }
@@ -85,7 +94,13 @@ void CaptureService::setChannelEnabled(int channel, bool enabled)
 
 bool CaptureService::prepare(const QString& sessionFolder, const QString& waveName, bool drawWave)
 {
+    m_take.endLevelCheck();
     return m_take.prepare(sessionFolder, waveName, drawWave);
+}
+
+QString CaptureService::startLevelCheck()
+{
+    return m_take.beginLevelCheck() ? QString() : m_take.errorText();
 }
 
 void CaptureService::takeProcessed()

@@ -22,6 +22,7 @@ public:
     ~CaptureService() override;
 
     void setWaveSinks(const std::array<IWaveSink*, 4>& sinks);
+    void setLevelMeters(const std::array<IWaveSink*, 4>& meters);
     const CaptureState& state() const { return m_state; }
 
     // IDriverControl
@@ -41,6 +42,9 @@ public:
     int largestValue() const override { return m_state.largestValue; }
     QString formatDescription() const override { return m_state.formatDescription(); }
     QString filePath(int channel) const override { return m_take.filePath(channel); }
+    QString startLevelCheck() override;
+    void stopLevelCheck() override { m_take.endLevelCheck(); }
+    bool levelCheckRunning() const override { return m_take.levelCheckRunning(); }
 
     // ITakeCapture
     bool prepare(const QString& sessionFolder, const QString& waveName, bool drawWave) override;

@@ -14,6 +14,7 @@
 #include "RecordingInfo.h"
 #include "TakeRepair.h"
 #include "UploadQueue.h"
+#include "LevelMeterBar.h"
 #include "Wavemonitor.h"
 
 #include <QDir>
@@ -105,6 +106,8 @@ int CQuorvelApp::run()
     window = &dlg;
     prompts.setParent(&dlg);
     capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});
+    capture.setLevelMeters({&dlg.levelMeter(0)->meter(), &dlg.levelMeter(1)->meter(),
+                            &dlg.levelMeter(2)->meter(), &dlg.levelMeter(3)->meter()});
     if (!dlg.initialise())
         return 0;
     dlg.show();

@@ -34,6 +34,8 @@
 #include "RecordConfDlg.h"
 #include "RecordInfoEditor.h"
 #include "UploadQueue.h"
+#include "LevelMeterBar.h"
+#include "SignalMeasure.h"
 #include "Wavemonitor.h"
 
 #include <QAction>
@@ -63,6 +65,9 @@ namespace {
 using Dlu = CQuorvelDlg::Dlu;
 
 const int kRates[] = {8000, 16000, 32000, 44100, 48000, 96000};
+// The clip light latches where the quality check's clip count starts: a sample at the extreme
+// magnitude, as a share of full scale so that it holds for every sample width.
+constexpr double kClipRatio = double(SignalMeasure::kExtreme) / 32767.0;
 
 struct ChannelRow
 {
@@ -77,6 +82,16 @@ const ChannelRow kFullRows[4] = {
     {{6, 102, 44, 112}, {18, 114, 47, 157}, {6, 114, 18, 126}, {48, 96, 402, 133}},
     {{6, 144, 44, 154}, {18, 156, 47, 199}, {6, 156, 18, 168}, {48, 138, 402, 175}},
 };
+
+// The level meter takes the right end of the waveform's rectangle.
+Dlu waveArea(const Dlu& r)
+{
+    return {r.left, r.top, r.right - 10, r.bottom};
+}
+Dlu meterArea(const Dlu& r)
+{
+    return {r.right - 8, r.top, r.right, r.bottom};
+}
 
 // The closed drop-down of a list whose rectangle includes its open list.
 Dlu closedList(const Dlu& r)
@@ -107,6 +122,13 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     buildMenu();
     m_tick = new QTimer(this);
     m_tick->setInterval(100);
+    m_levelCheckEnd = new QTimer(this);
+    m_levelCheckEnd->setSingleShot(true);
+    m_levelCheckEnd->setInterval(30000);
+    connect(m_levelCheckEnd, &QTimer::timeout, this, [this] {
+        m_s.driver.stopLevelCheck();
+        m_levelCheckAction->setChecked(false);
+    });
     connect(m_tick, &QTimer::timeout, this, &CQuorvelDlg::recordingTick);
     m_pauseTimer = new QTimer(this);
     m_pauseTimer->setSingleShot(true);
@@ -188,7 +210,11 @@ void CQuorvelDlg::buildControls()
         auto* editor = new QPushButton(QStringLiteral("CE"), m_body);
         place(editor, QStringLiteral("ctl%1").arg(1025 + ch).toLatin1().constData(), row.editor);
         auto* wave = new CWavemonitor(m_body);
-        place(wave, QStringLiteral("ctl%1").arg(1005 + ch).toLatin1().constData(), row.wave);
+        place(wave, QStringLiteral("ctl%1").arg(1005 + ch).toLatin1().constData(),
+              waveArea(row.wave));
+        auto* meter = new CLevelMeterBar(m_body);
+        place(meter, QStringLiteral("meter%1").arg(ch).toLatin1().constData(), meterArea(row.wave));
+        m_meters[std::size_t(ch)] = meter;
         box->setEnabled(false);
         editor->setEnabled(false);
         m_channelBoxes[std::size_t(ch)] = box;
@@ -380,6 +406,11 @@ void CQuorvelDlg::buildMenu()
     QAction* prompt = menu->addAction(QStringLiteral("&Prompt!/选文件"));
     prompt->setObjectName(QStringLiteral("cmd32775"));
     connect(prompt, &QAction::triggered, this, &CQuorvelDlg::selectPrompt);
+
+    m_levelCheckAction = command("cmdLevelCheck", QStringLiteral("&Level Check/电平检查(Ctrl+L)"),
+                                 Qt::CTRL | Qt::Key_L);
+    m_levelCheckAction->setCheckable(true);
+    connect(m_levelCheckAction, &QAction::triggered, this, &CQuorvelDlg::toggleLevelCheck);
 
     QAction* setting =
         command("cmd32772", QStringLiteral("&Setting/设置(Ctrl+T)"), Qt::CTRL | Qt::Key_T);
@@ -756,7 +787,7 @@ void CQuorvelDlg::showView(int mode)
         const bool shown = ch < rows;
         const std::size_t i = std::size_t(ch);
         for (QWidget* w : std::initializer_list<QWidget*>{m_channelBoxes[i], m_inputs[i],
-                                                          m_editors[i], m_waves[i]})
+                                                          m_editors[i], m_waves[i], m_meters[i]})
             w->setVisible(shown);
         m_waves[i]->setFullView(full);
         const int k = 30 * ch;
@@ -768,7 +799,8 @@ void CQuorvelDlg::showView(int mode)
         m_dlu[m_channelBoxes[i]] = row.box;
         m_dlu[m_inputs[i]] = closedList(row.input);
         m_dlu[m_editors[i]] = row.editor;
-        m_dlu[m_waves[i]] = row.wave;
+        m_dlu[m_waves[i]] = waveArea(row.wave);
+        m_dlu[m_meters[i]] = meterArea(row.wave);
     }
     if (full) {
         m_dlu[m_previousButton] = {180, 294, 210, 324};
@@ -864,16 +896,50 @@ void CQuorvelDlg::setTakeCommandsEnabled(bool enabled)
     }
 }
 
+void CQuorvelDlg::toggleLevelCheck()
+{
+    if (m_s.driver.levelCheckRunning()) {
+        m_levelCheckEnd->stop();
+        m_s.driver.stopLevelCheck();
+        m_levelCheckAction->setChecked(false);
+        return;
+    }
+    m_levelCheckAction->setChecked(false);
+    if (refusedWhileRecording())
+        return;
+    const int rate = m_s.config.config().sampleRate;
+    for (int ch = 0; ch < 4; ++ch) {
+        CLevelMeterBar* meter = m_meters[std::size_t(ch)];
+        if (m_s.driver.channelEnabled(ch))
+            meter->prepareTake(rate, m_s.driver.bitsPerSample(), kClipRatio);
+        else
+            meter->clear();
+    }
+    const QString refusal = m_s.driver.startLevelCheck();
+    if (!refusal.isEmpty()) {
+        m_s.prompts.message(refusal, {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+        return;
+    }
+    m_levelCheckAction->setChecked(true);
+    m_levelCheckEnd->start();
+}
+
 void CQuorvelDlg::prepareWaveforms(const std::array<bool, 4>& channels)
 {
     const RecordConfig& config = m_s.config.config();
+    // The take's start has ended a level check.
+    m_levelCheckEnd->stop();
+    m_levelCheckAction->setChecked(false);
     for (int ch = 0; ch < 4; ++ch) {
         CWavemonitor* wave = m_waves[std::size_t(ch)];
         if (channels[std::size_t(ch)]) {
             wave->setCaption(QStringLiteral("CH%1").arg(ch));
             wave->prepareRecording(config.sampleRate, m_s.driver.bitsPerSample());
             wave->setScale(0.0, config.sampleRate / 50, m_s.driver.largestValue());
+            m_meters[std::size_t(ch)]->prepareTake(config.sampleRate, m_s.driver.bitsPerSample(),
+                                                   kClipRatio);
         } else {
+            m_meters[std::size_t(ch)]->clear();
             wave->setCaption(QString());
             wave->clear();
             wave->setScale(0.0, config.sampleRate / 50, 0);

@@ -22,6 +22,7 @@ class ILoginDialogs;
 class LoginFlow;
 class LogCache;
 class PronounceBox;
+class CLevelMeterBar;
 class CWavemonitor;
 class ConfigModel;
 class IDriverControl;
@@ -97,6 +98,8 @@ public:
     // Sets the configured rate on a loaded driver that runs at another; says so when it stays.
     void matchDriverRate(const QString& suffix);
     void toggleLanguage();
+    // "Level check": starts the driver for up to 30 s to feed the meters, or stops it.
+    void toggleLevelCheck();
     // "Script": the operator edits the recording information; on OK the session follows it.
     void editRecordingInfo();
     // Timer 1001 while a take records: markers, the speaker's cue, elapsed time and status line.
@@ -119,6 +122,7 @@ public:
     // The upload window; none without uploads.
     CFtpDlg* uploadWindow() { return m_ftp; }
     CWavemonitor* waveform(int channel) { return m_waves[std::size_t(channel)]; }
+    CLevelMeterBar* levelMeter(int channel) { return m_meters[std::size_t(channel)]; }
     QString languageName() const { return m_s.languageName; }
 
     // ITakeView
@@ -203,11 +207,14 @@ private:
     QStatusBar* m_status = nullptr;
     QLabel* m_statusPanes[3] = {};
     QTimer* m_tick = nullptr;
+    QTimer* m_levelCheckEnd = nullptr;
+    QAction* m_levelCheckAction = nullptr;
     QTimer* m_pauseTimer = nullptr;
     std::array<QCheckBox*, 4> m_channelBoxes{};
     std::array<QComboBox*, 4> m_inputs{};
     std::array<QPushButton*, 4> m_editors{};
     std::array<CWavemonitor*, 4> m_waves{};
+    std::array<CLevelMeterBar*, 4> m_meters{};
     QLineEdit* m_elapsedBox = nullptr;
     QLineEdit* m_positionBox = nullptr;
     QLineEdit* m_totalBox = nullptr;

@@ -12,12 +12,13 @@
 
 class IWaveSink;
 
-// One recorder channel: its check box, the driver input it records, its waveform display and its
-// file writer (one per channel for the life of the process).
+// One recorder channel: its check box, the driver input it records, its waveform display, its
+// level meter and its file writer (one per channel for the life of the process).
 struct CaptureChannel
 {
     bool enabled = false;
     IWaveSink* wave = nullptr;
+    IWaveSink* meter = nullptr; // fed whether or not the waveform is drawn
     WaveBase writer;
 };
 

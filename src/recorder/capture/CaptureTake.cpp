@@ -39,19 +39,20 @@ bool CaptureTake::driverLoaded() const
     return m_state.driverLoaded;
 }
 
-QString CaptureTake::formatRefusal() const
+QString CaptureTake::formatRefusal(const std::array<bool, 4>& channels, int formatCode,
+                                   int rate) const
 {
-    if (std::lround(asioDriverInfo.sampleRate) != m_sampleRate) {
+    if (std::lround(asioDriverInfo.sampleRate) != rate) {
         return PrintfText::format("Sample rate: %d is not supported by the driver! No supported "
                                   "rate is found!",
-                                  m_sampleRate) +
+                                  rate) +
                QStringLiteral("[不支持的采样率]");
     }
     for (int c = 0; c < 4; ++c) {
-        if (!m_channels[std::size_t(c)])
+        if (!channels[std::size_t(c)])
             continue;
         const int entry = m_state.inputs.entryOf(c);
-        if (!SampleConverter::writesFormat(asioDriverInfo.channelInfos[entry].type, m_formatCode))
+        if (!SampleConverter::writesFormat(asioDriverInfo.channelInfos[entry].type, formatCode))
             return QStringLiteral("Wave format not supported.[语音文件格式不支持]");
     }
     return {};
@@ -71,14 +72,9 @@ bool CaptureTake::prepare(const QString& sessionFolder, const QString& waveName,
     m_state.mustEnd = false;
     m_markers.clear();
 
-    std::array<int, 4> entries{-1, -1, -1, -1};
-    for (int c = 0; c < 4; ++c) {
-        const int entry = m_state.inputs.entryOf(c);
-        m_channels[std::size_t(c)] = m_state.channels[std::size_t(c)].enabled && entry >= 0;
-        if (m_channels[std::size_t(c)])
-            entries[std::size_t(c)] = entry;
-    }
-    m_error = formatRefusal();
+    std::array<int, 4> entries{};
+    m_channels = enabledChannels(entries);
+    m_error = formatRefusal(m_channels, m_formatCode, m_sampleRate);
     if (m_error.isEmpty() && !QDir().mkpath(sessionFolder))
         m_error = writeFailedText(sessionFolder, QStringLiteral("cannot create the folder"));
     // Takes a crash left in this session are recovered before a new take could overwrite them.
@@ -131,11 +127,71 @@ int CaptureTake::pooledBuffers(int frames)
     return std::clamp(kPoolBytes / bufferBytes, 8, 64);
 }
 
-void CaptureTake::begin()
+std::array<bool, 4> CaptureTake::enabledChannels(std::array<int, 4>& entries) const
+{
+    std::array<bool, 4> channels{};
+    entries = {-1, -1, -1, -1};
+    for (int c = 0; c < 4; ++c) {
+        const int entry = m_state.inputs.entryOf(c);
+        channels[std::size_t(c)] = m_state.channels[std::size_t(c)].enabled && entry >= 0;
+        if (channels[std::size_t(c)])
+            entries[std::size_t(c)] = entry;
+    }
+    return channels;
+}
+
+void CaptureTake::reservePool()
 {
     if (asioDriverInfo.bufferPreferredSize > 0)
         m_queue.reserve(pooledBuffers(asioDriverInfo.bufferPreferredSize),
                         asioDriverInfo.bufferPreferredSize);
+}
+
+bool CaptureTake::beginLevelCheck()
+{
+    m_error.clear();
+    if (!m_state.driverLoaded || m_state.recording) {
+        m_error = QStringLiteral("The level check needs a loaded driver and no running take."
+                                 "[电平检查需要已加载的驱动且不在录音中]");
+        return false;
+    }
+    std::array<int, 4> entries{};
+    const std::array<bool, 4> channels = enabledChannels(entries);
+    m_error = formatRefusal(channels, m_state.formatCode, m_config.sampleRate);
+    if (!m_error.isEmpty())
+        return false;
+    m_callback.arm(entries);
+    m_callback.install();
+    reservePool();
+    m_levelCheck = true;
+    m_state.recording = true;
+    m_writer.start(channels, m_state.formatCode, false, false);
+    Start();
+    return true;
+}
+
+void CaptureTake::endLevelCheck()
+{
+    if (!m_levelCheck)
+        return;
+    stopAndDrain();
+    m_levelCheck = false;
+}
+
+void CaptureTake::stopAndDrain()
+{
+    Stop();
+    m_state.recording = false;
+    for (int left = m_queue.count(); left > 0; left = m_queue.count()) {
+        qCDebug(lcCapture, "BufferMonitoring %d left", left);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    m_writer.join();
+}
+
+void CaptureTake::begin()
+{
+    reservePool();
     m_state.recording = true;
     m_started.start();
     m_writer.start(m_channels, m_formatCode, m_drawWave);
@@ -144,7 +200,7 @@ void CaptureTake::begin()
 
 bool CaptureTake::isRecording() const
 {
-    return m_state.recording;
+    return m_state.recording && !m_levelCheck;
 }
 
 uint32_t CaptureTake::elapsedMs() const
@@ -154,13 +210,13 @@ uint32_t CaptureTake::elapsedMs() const
 
 void CaptureTake::addMarker(uint32_t ms)
 {
-    if (m_state.recording)
+    if (isRecording())
         m_markers.push_back(ms);
 }
 
 void CaptureTake::end()
 {
-    if (!m_state.recording)
+    if (!isRecording())
         return;
     // The speaker's tail silence, unless the operator's terminal or the system wants us gone or a
     // file cannot take more.
@@ -169,14 +225,8 @@ void CaptureTake::end()
     while (std::chrono::steady_clock::now() < until && !StopSignals::received() && !mustEnd())
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
             std::chrono::milliseconds(20), until - std::chrono::steady_clock::now()));
-    Stop();
-    m_state.recording = false;
+    stopAndDrain();
     m_state.droppedBuffers = asioDriverInfo.droppedBuffers;
-    for (int left = m_queue.count(); left > 0; left = m_queue.count()) {
-        qCDebug(lcCapture, "BufferMonitoring %d left", left);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    m_writer.join();
 }
 
 bool CaptureTake::finish(const QString& publicAddress)

@@ -70,6 +70,15 @@ public:
     int64_t samplesPerChannel() const;
     // Buffers the device could not deliver during the take.
     int droppedBuffers() const;
+
+    // The level check: runs the driver for the enabled channels and feeds their level meters;
+    // nothing is written and the last take's results stay. False, with errorText, without a
+    // driver, while a take runs, or when the driver's rate or sample type would refuse a take.
+    bool beginLevelCheck();
+    bool levelCheckRunning() const { return m_levelCheck; }
+    // Stops the driver and waits until the meters have seen every captured buffer; nothing
+    // happens when no level check runs.
+    void endLevelCheck();
     // The channels the take recorded.
     std::array<bool, 4> channels() const { return m_channels; }
     QString filePath(int channel) const;
@@ -80,7 +89,12 @@ private:
     static int pooledBuffers(int frames);
     // Why the driver's buffers cannot become files with the configured header; empty when they
     // can.
-    QString formatRefusal() const;
+    QString formatRefusal(const std::array<bool, 4>& channels, int formatCode, int rate) const;
+    // The enabled channels with a driver input, and those inputs (-1 for the others).
+    std::array<bool, 4> enabledChannels(std::array<int, 4>& entries) const;
+    void reservePool();
+    // Stops the driver, then waits until the writer has taken every buffer and ended.
+    void stopAndDrain();
     static QString writeFailedText(const QString& path, const QString& reason);
 
     CaptureState& m_state;
@@ -92,6 +106,7 @@ private:
     int m_formatCode = 0;
     int m_sampleRate = 0;
     bool m_drawWave = true;
+    bool m_levelCheck = false;
     std::vector<uint32_t> m_markers;
     std::vector<uint32_t> m_droppedMarkers;
     QElapsedTimer m_started;

@@ -21,12 +21,14 @@ CaptureWriter::~CaptureWriter()
     join();
 }
 
-void CaptureWriter::start(const std::array<bool, 4>& channels, int formatCode, bool drawWave)
+void CaptureWriter::start(const std::array<bool, 4>& channels, int formatCode, bool drawWave,
+                          bool writeFiles)
 {
     join();
     m_channels = channels;
     m_formatCode = formatCode;
     m_drawWave = drawWave;
+    m_writeFiles = writeFiles;
     m_thread = std::thread([this] { run(); });
 }
 
@@ -72,6 +74,10 @@ void CaptureWriter::process(const CASIOBuffer& buffer)
         CaptureChannel& channel = m_state.channels[std::size_t(c)];
         if (m_drawWave && channel.wave)
             channel.wave->appendSamples(block->wave, block->waveBytes);
+        if (channel.meter)
+            channel.meter->appendSamples(block->wave, block->waveBytes);
+        if (!m_writeFiles)
+            continue;
         const int written = channel.writer.write(block->file, block->fileBytes);
         m_state.sampleCounter.fetch_add(written / block->width, std::memory_order_relaxed);
         if (written < block->fileBytes &&

@@ -10,10 +10,10 @@ class CASIOBufferQueue;
 struct CaptureState;
 
 // The writer thread of one take: takes captured buffers from the queue, converts each channel to
-// the recording format, feeds the waveform displays and writes the channel files, until the take
-// has stopped recording and the queue is empty. start and join run on the GUI thread; process
-// runs on the writer thread (or the caller's, in benchmarks). The thread reads only what start
-// copied, the queue, the atomics of the state and its channels' writers and displays.
+// the recording format, feeds the waveform displays and level meters and writes the channel files,
+// until the take has stopped recording and the queue is empty. start and join run on the GUI
+// thread; process runs on the writer thread (or the caller's, in benchmarks). The thread reads only
+// what start copied, the queue, the atomics of the state and its channels' writers and displays.
 class CaptureWriter
 {
 public:
@@ -22,9 +22,11 @@ public:
     CaptureWriter(const CaptureWriter&) = delete;
     CaptureWriter& operator=(const CaptureWriter&) = delete;
 
-    // What the take started with: its channels, its format code and whether the displays are fed;
-    // the GUI thread may change the state's copies meanwhile.
-    void start(const std::array<bool, 4>& channels, int formatCode, bool drawWave);
+    // What the take started with: its channels, its format code, whether the displays are fed
+    // and whether the files are written (not during a level check); the GUI thread may change
+    // the state's copies meanwhile.
+    void start(const std::array<bool, 4>& channels, int formatCode, bool drawWave,
+               bool writeFiles = true);
     // Waits until the thread has written its last buffer.
     void join();
 
@@ -38,6 +40,7 @@ private:
     std::array<bool, 4> m_channels{};
     int m_formatCode = 0;
     bool m_drawWave = true;
+    bool m_writeFiles = true;
     std::vector<uint8_t> m_scratch;
     std::thread m_thread;
 };

@@ -40,4 +40,11 @@ public:
     virtual QString formatDescription() const = 0;
     // The channel's last file, empty before its first take.
     virtual QString filePath(int channel) const = 0;
+
+    // The level check: the driver runs for the enabled channels and feeds the level meters,
+    // writing nothing. Empty when it started, otherwise why not, for the operator. A take's
+    // start, a driver start-up and unloading end it.
+    virtual QString startLevelCheck() = 0;
+    virtual void stopLevelCheck() = 0;
+    virtual bool levelCheckRunning() const = 0;
 };

@@ -14,6 +14,7 @@ public:
     std::array<bool, 4> enabled{};
     QList<int> rates{16000, 44100, 48000};
     QString lastFile; // every channel's last take
+    bool levelCheck = false;
 
     QStringList driverNames() const override { return names; }
     void startUp(const QStringList& installed) override { loaded = !installed.isEmpty(); }
@@ -31,4 +32,11 @@ public:
     int largestValue() const override { return 32767; }
     QString formatDescription() const override { return {}; }
     QString filePath(int) const override { return lastFile; }
+    QString startLevelCheck() override
+    {
+        levelCheck = loaded;
+        return loaded ? QString() : QStringLiteral("no driver");
+    }
+    void stopLevelCheck() override { levelCheck = false; }
+    bool levelCheckRunning() const override { return levelCheck; }
 };

@@ -1,3 +1,4 @@
+#include "LevelMeterBar.h"
 #include "LineFile.h"
 #include "RecorderWindow.h"
 #include "TestHome.h"
@@ -107,6 +108,76 @@ TEST_F(RecorderEndToEndTest, RecordsAWholeSession)
     EXPECT_TRUE(QFile::exists(folder() + "/record/prmt0001A.txt"));
     EXPECT_FALSE(QFile::exists(folder() + "/corpus/prmt0001A.txt"));
     EXPECT_GT(dlg.waveform(0)->peaks().size(), 1000);
+}
+
+TEST_F(RecorderEndToEndTest, MetersShowTheLevelDuringATake)
+{
+    RecorderWindow recorder(folder());
+    recorder.info = {"0001", "0001A", "", "", "", "", {}, "", folder() + "/corpus/prmt0001A.txt"};
+    ASSERT_TRUE(recorder.open());
+    CQuorvelDlg& dlg = *recorder.dlg;
+    ASSERT_TRUE(recorder.capture->driverLoaded());
+    dlg.show();
+    CLevelMeterBar* meter = dlg.levelMeter(0);
+    EXPECT_TRUE(meter->isVisible());
+    QWidget* content = dlg.findChild<QWidget*>("ctl1047");
+    press(content);
+    ASSERT_TRUE(dlg.controller().isRecording());
+    // The virtual driver's signal has pauses: watch the meter for up to three seconds.
+    double held = LevelMeter::kFloorDb;
+    double rms = LevelMeter::kFloorDb;
+    for (int i = 0; i < 30 && (held <= CLevelMeterBar::kRangeDb || rms <= CLevelMeterBar::kRangeDb);
+         ++i) {
+        QTest::qWait(100);
+        held = std::max(held, meter->heldDb());
+        rms = std::max(rms, meter->rmsDb());
+        EXPECT_LE(meter->peakDb(), 0.0);
+    }
+    EXPECT_GT(held, CLevelMeterBar::kRangeDb);
+    EXPECT_GT(rms, CLevelMeterBar::kRangeDb);
+    EXPECT_GE(held, rms);
+    QTest::qWait(1200);
+    press(content);
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.controller().isRecording(), 10000);
+}
+
+// The level check feeds the meters without writing a file, and a take's start ends it.
+TEST_F(RecorderEndToEndTest, LevelCheckMetersWithoutWriting)
+{
+    RecorderWindow recorder(folder());
+    recorder.info = {"0001", "0001A", "", "", "", "", {}, "", folder() + "/corpus/prmt0001A.txt"};
+    ASSERT_TRUE(recorder.open());
+    CQuorvelDlg& dlg = *recorder.dlg;
+    ASSERT_TRUE(recorder.capture->driverLoaded());
+    dlg.show();
+    auto* check = dlg.findChild<QAction*>("cmdLevelCheck");
+    ASSERT_TRUE(check);
+    check->trigger();
+    ASSERT_TRUE(recorder.capture->levelCheckRunning())
+        << recorder.prompts.texts().join('|').toStdString();
+    EXPECT_FALSE(dlg.controller().isRecording());
+    QTRY_VERIFY_WITH_TIMEOUT(dlg.levelMeter(0)->heldDb() > CLevelMeterBar::kRangeDb, 5000);
+    EXPECT_FALSE(QDir(session()).exists());
+
+    // Space starts a take, which ends the check; the check is refused while the take runs.
+    QWidget* content = dlg.findChild<QWidget*>("ctl1047");
+    press(content);
+    ASSERT_TRUE(dlg.controller().isRecording());
+    EXPECT_FALSE(recorder.capture->levelCheckRunning());
+    EXPECT_FALSE(check->isChecked());
+    const qsizetype shown = recorder.prompts.texts().size();
+    check->trigger();
+    EXPECT_FALSE(recorder.capture->levelCheckRunning());
+    EXPECT_EQ(recorder.prompts.texts().size(), shown + 1);
+    QTest::qWait(1200);
+    press(content);
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.controller().isRecording(), 10000);
+
+    // A second trigger stops a running check.
+    check->trigger();
+    ASSERT_TRUE(recorder.capture->levelCheckRunning());
+    check->trigger();
+    EXPECT_FALSE(recorder.capture->levelCheckRunning());
 }
 
 TEST_F(RecorderEndToEndTest, CommandsThatWouldChangeTheTakeWaitForItsEnd)

@@ -3,6 +3,7 @@
 #include "ConfigModel.h"
 #include "FakeDriver.h"
 #include "InputBox.h"
+#include "LevelMeterBar.h"
 #include "LineFile.h"
 #include "OnlineIdentity.h"
 #include "PromptDlg.h"
@@ -33,6 +34,7 @@
 #include <QTabWidget>
 
 #include <tuple>
+#include <vector>
 
 // Renders every window and dialog in both languages, at the default font and at one and a half
 // times its size, into QUORVEL_SCREENSHOTS (the build's screenshots folder) for a reviewer, and
@@ -105,6 +107,17 @@ TEST_P(ScreenshotTest, MainAndSpeakerWindows)
     ASSERT_TRUE(dlg.initialise());
     shoot(dlg, "main-full");
     dlg.controller().record();
+    // The fake capture feeds nothing: give the meters levels from quiet to clipped.
+    for (int ch = 0; ch < 4; ++ch) {
+        const int16_t amplitude = int16_t(ch == 3 ? 32767 : 1000 << (2 * ch));
+        std::vector<int16_t> block(4800);
+        for (std::size_t i = 0; i < block.size(); ++i)
+            block[i] = int16_t(i % 20 < 10 ? amplitude : -amplitude / 2);
+        CLevelMeterBar* meter = dlg.levelMeter(ch);
+        meter->meter().appendSamples(block.data(), int(block.size() * 2));
+        meter->poll();
+        EXPECT_EQ(meter->clipped(), ch == 3);
+    }
     shoot(dlg, "main-recording");
     dlg.controller().record();
     dlg.applyViewMode(1);
