@@ -5,6 +5,7 @@
 #include "ClientDlg.h"
 #include "ConfigModel.h"
 #include "CorpusDownload.h"
+#include "CrossChannelCheck.h"
 #include "Deployment.h"
 #include "DialogUnits.h"
 #include "FtpDlg.h"
@@ -729,6 +730,16 @@ void CQuorvelDlg::refreshChannelWaveforms()
             wave->setCaption(caption);
         }
         wave->setScale(0.0, scale, m_s.driver.largestValue());
+    }
+}
+
+void CQuorvelDlg::showCrossChannelWarnings(const QStringList& texts)
+{
+    for (int ch = 0; ch < 4; ++ch) {
+        const QStringList mine = CrossChannelCheck::textsOfChannel(texts, ch);
+        CWavemonitor* wave = m_waves[std::size_t(ch)];
+        if (!mine.isEmpty())
+            wave->setCaption(wave->caption() + u'\n' + mine.join(u'\n'));
     }
 }
 

@@ -133,6 +133,7 @@ public:
     bool speakerVisible() const override;
     void showThankYou() override;
     void refreshWaveforms() override { refreshChannelWaveforms(); }
+    void showCrossChannelWarnings(const QStringList& texts) override;
     void setTotalTime(const QString& text) override;
     void sessionFinished() override;
     void nextUtterance() override { moveUtterance(1); }

@@ -192,3 +192,15 @@ QStringList CrossChannelCheck::texts(const std::vector<Warning>& warnings)
         out.append(w.text);
     return out;
 }
+
+QStringList CrossChannelCheck::textsOfChannel(const QStringList& texts, int channel)
+{
+    // The English part names the channels as "CH<n> " (first) or " CH<n> " (second).
+    const QString name = QStringLiteral("CH%1 ").arg(channel);
+    QStringList out;
+    for (const QString& text : texts) {
+        if (text.startsWith(name) || text.contains(u' ' + name))
+            out.append(text);
+    }
+    return out;
+}

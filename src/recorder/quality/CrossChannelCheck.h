@@ -50,4 +50,6 @@ public:
     // none has one); the correlation runs over the frames all files hold.
     static std::vector<Warning> check(const std::vector<Channel>& channels);
     static QStringList texts(const std::vector<Warning>& warnings);
+    // The texts among these that name the channel (for its waveform caption).
+    static QStringList textsOfChannel(const QStringList& texts, int channel);
 };
