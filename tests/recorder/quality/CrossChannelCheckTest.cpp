@@ -125,6 +125,13 @@ TEST_F(CrossChannelCheckTest, ValuesAndTexts)
     EXPECT_NEAR(warnings[1].value, -1, 1e-6);
     EXPECT_EQ(warnings[1].text, "CH0 and CH3 carry the same signal (correlation -1.000): inputs "
                                 "swapped or duplicated.[CH0与CH3输入重复或接错]");
+
+    // Each caption shows the warnings naming its channel, as first or second.
+    const QStringList texts = CrossChannelCheck::texts(warnings);
+    EXPECT_EQ(CrossChannelCheck::textsOfChannel(texts, 0), QStringList{texts[1]});
+    EXPECT_EQ(CrossChannelCheck::textsOfChannel(texts, 1), QStringList{texts[0]});
+    EXPECT_TRUE(CrossChannelCheck::textsOfChannel(texts, 2).isEmpty());
+    EXPECT_EQ(CrossChannelCheck::textsOfChannel(texts, 3), QStringList{texts[1]});
 }
 
 TEST_F(CrossChannelCheckTest, EnergyOnlyInsideTheSpeechSpans)
