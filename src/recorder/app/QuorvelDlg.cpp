@@ -731,14 +731,21 @@ void CQuorvelDlg::refreshChannelWaveforms()
         }
         wave->setScale(0.0, scale, m_s.driver.largestValue());
     }
+    appendCrossWarnings();
 }
 
 void CQuorvelDlg::showCrossChannelWarnings(const QStringList& texts)
 {
+    m_crossWarnings = texts;
+    appendCrossWarnings();
+}
+
+void CQuorvelDlg::appendCrossWarnings()
+{
     for (int ch = 0; ch < 4; ++ch) {
-        const QStringList mine = CrossChannelCheck::textsOfChannel(texts, ch);
+        const QStringList mine = CrossChannelCheck::textsOfChannel(m_crossWarnings, ch);
         CWavemonitor* wave = m_waves[std::size_t(ch)];
-        if (!mine.isEmpty())
+        if (!mine.isEmpty() && !wave->caption().isEmpty())
             wave->setCaption(wave->caption() + u'\n' + mine.join(u'\n'));
     }
 }
@@ -869,6 +876,7 @@ void CQuorvelDlg::setTakeCommandsEnabled(bool enabled)
 
 void CQuorvelDlg::prepareWaveforms(const std::array<bool, 4>& channels)
 {
+    m_crossWarnings.clear();
     const RecordConfig& config = m_s.config.config();
     for (int ch = 0; ch < 4; ++ch) {
         CWavemonitor* wave = m_waves[std::size_t(ch)];
