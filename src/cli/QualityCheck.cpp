@@ -1,14 +1,19 @@
 #include "QualityCheck.h"
 
 #include "ConfigModel.h"
+#include "CrossChannelCheck.h"
+#include "CrossCheckSetting.h"
 #include "HomeFolder.h"
 #include "TakeQuality.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 
 #include <malloc.h>
@@ -37,9 +42,79 @@ std::optional<std::pair<float, float>> parseRange(const QString& text)
     return std::pair{low, high};
 }
 
+// The channel number of a file in a take's channel folder ("c0".."c3"), or -1.
+int channelOf(const QFileInfo& file)
+{
+    const QString folder = file.dir().dirName();
+    if (folder.size() != 2 || folder[0] != u'c' || folder[1] < u'0' || folder[1] > u'3')
+        return -1;
+    return folder[1].digitValue();
+}
+
+QJsonObject warningJson(const CrossChannelCheck::Warning& w)
+{
+    QJsonObject out{
+        {"kind", w.kindName()}, {"channel", w.channel}, {"value", w.value}, {"text", w.text}};
+    if (w.other >= 0)
+        out.insert("other", w.other);
+    return out;
+}
+
 } // namespace
 
 QualityCheck::QualityCheck(const ConfigModel& model) : m_model(model) {}
+
+std::vector<QStringList> QualityCheck::crossCheck(const QStringList& paths,
+                                                  std::vector<Outcome>& outcomes, bool rejects)
+{
+    std::vector<QStringList> texts(std::size_t(paths.size()));
+    // The files of one take: the same name in channel folders of one session folder.
+    QMap<QString, std::vector<qsizetype>> takes;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QFileInfo file(paths[i]);
+        if (channelOf(file) >= 0)
+            takes[QFileInfo(file.absolutePath()).absolutePath() + u'/' + file.fileName()].push_back(
+                i);
+    }
+    for (const std::vector<qsizetype>& members : std::as_const(takes)) {
+        std::vector<CrossChannelCheck::Channel> channels;
+        std::vector<qsizetype> checked;
+        for (const qsizetype i : members) {
+            const int number = channelOf(QFileInfo(paths[i]));
+            // A file named twice is still one channel.
+            if (std::any_of(channels.begin(), channels.end(),
+                            [number](const auto& c) { return c.number == number; }))
+                continue;
+            const QJsonObject& json = outcomes[std::size_t(i)].json;
+            channels.push_back(
+                {number,
+                 paths[i],
+                 {json["speechStart"].toDouble(-1), json["speechEnd"].toDouble(-1)}});
+            checked.push_back(i);
+        }
+        if (channels.size() < 2)
+            continue;
+        const auto warnings = CrossChannelCheck::check(channels);
+        for (std::size_t k = 0; k < checked.size(); ++k) {
+            Outcome& outcome = outcomes[std::size_t(checked[k])];
+            QJsonArray own;
+            for (const auto& w : warnings) {
+                if (w.channel != channels[k].number && w.other != channels[k].number)
+                    continue;
+                own.append(warningJson(w));
+                // A warning of two channels is printed once, with the first one's file.
+                if (w.channel == channels[k].number)
+                    texts[std::size_t(checked[k])].append(w.text);
+            }
+            if (rejects && !own.isEmpty()) {
+                outcome.accepted = false;
+                outcome.json.insert("accepted", false);
+            }
+            outcome.json.insert("crossChannel", own);
+        }
+    }
+    return texts;
+}
 
 QualityCheck::Outcome QualityCheck::checkFile(const QString& path,
                                               std::optional<std::pair<float, float>> snrRange) const
@@ -133,20 +208,29 @@ int QualityCheck::run(const QStringList& arguments)
     const QualityCheck check(model);
 
     QTextStream out(stdout);
-    QJsonArray results;
-    bool allAccepted = true;
+    std::vector<Outcome> outcomes;
     const bool progress = files.size() > kProgressFrom;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        Outcome outcome = check.checkFile(paths[i], range);
-        outcome.json.insert("file", files[i]);
+        outcomes.push_back(check.checkFile(paths[i], range));
+        outcomes.back().json.insert("file", files[i]);
+        if (!json)
+            out << files[i] << '\t' << outcomes.back().text << Qt::flush;
+        if (progress)
+            err << "\rchecked " << i + 1 << '/' << files.size()
+                << (i + 1 == files.size() ? "\n" : "") << Qt::flush;
+    }
+    const std::vector<QStringList> crossTexts =
+        crossCheck(paths, outcomes, CrossCheckSetting::rejects(model.paths()));
+    QJsonArray results;
+    bool allAccepted = true;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const Outcome& outcome = outcomes[std::size_t(i)];
         allAccepted = allAccepted && outcome.accepted;
         if (json)
             results.append(outcome.json);
         else
-            out << files[i] << '\t' << outcome.text << Qt::flush;
-        if (progress)
-            err << "\rchecked " << i + 1 << '/' << files.size()
-                << (i + 1 == files.size() ? "\n" : "") << Qt::flush;
+            for (const QString& text : crossTexts[std::size_t(i)])
+                out << files[i] << '\t' << text << '\n';
     }
     if (json)
         out << QJsonDocument(results).toJson(QJsonDocument::Indented);

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 class ConfigModel;
 
@@ -30,6 +31,12 @@ public:
     // The VAD tool is looked up beside the running executable, never in the home folder.
     explicit QualityCheck(const ConfigModel& model);
     Outcome checkFile(const QString& path, std::optional<std::pair<float, float>> snrRange) const;
+
+    // Compares the channel files of each take among paths (the same name in the "c0".."c3"
+    // folders of one session folder) and adds their warnings to the outcomes' JSON as
+    // "crossChannel"; with rejects, a warning rejects the file. Returns each file's warning texts.
+    static std::vector<QStringList> crossCheck(const QStringList& paths,
+                                               std::vector<Outcome>& outcomes, bool rejects);
 
     // Parses the subcommand's arguments, checks every file and prints; returns the exit code.
     static int run(const QStringList& arguments);

@@ -95,6 +95,49 @@ TEST_F(QualityCheckTest, JsonHoldsMeasuresAndVerdicts)
     EXPECT_FALSE(second.contains("snr"));
 }
 
+TEST_F(QualityCheckTest, CrossChannelWarningsOfATakesFiles)
+{
+    // Channels 0..2 hear different tones; channel 3 is wired to channel 0's microphone.
+    QStringList take;
+    for (int c = 0; c < 4; ++c) {
+        std::vector<std::int16_t> s;
+        TestWave::noise(s, 1.0, 100, 48000, unsigned(c + 1));
+        TestWave::tone(s, 1.0, 440 + 100 * (c % 3), 10000);
+        TestWave::noise(s, 1.0, 100, 48000, unsigned(c + 11));
+        take.append(file(QStringLiteral("SES/c%1/V1A01.wav").arg(c)));
+        QDir().mkpath(file(QStringLiteral("SES/c%1").arg(c)));
+        ASSERT_TRUE(TestWave::write(take.back(), TestWave::mono16(c % 3 == 0 ? goodTake() : s)));
+    }
+
+    const ProgramRun r =
+        check(QStringList{"--home", home(), "--json"} + take + QStringList{good()});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    const QJsonArray results = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    ASSERT_EQ(results.size(), 5);
+    for (const int c : {0, 3}) {
+        const QJsonArray cross = results[c].toObject()["crossChannel"].toArray();
+        ASSERT_EQ(cross.size(), 1);
+        EXPECT_EQ(cross[0].toObject()["kind"].toString(), "duplicate");
+        EXPECT_EQ(cross[0].toObject()["channel"].toInt(), 0);
+        EXPECT_EQ(cross[0].toObject()["other"].toInt(), 3);
+        EXPECT_TRUE(results[c].toObject()["accepted"].toBool());
+    }
+    EXPECT_TRUE(results[1].toObject()["crossChannel"].toArray().isEmpty());
+    // A file outside a take's channel folders gets no cross-channel field.
+    EXPECT_FALSE(results[4].toObject().contains("crossChannel"));
+
+    // The text lists the warning once; the setting makes it reject.
+    const ProgramRun text = check(QStringList{"--home", home()} + take);
+    EXPECT_EQ(text.out.count("carry the same signal"), 1);
+    QDir().mkpath(home() + "/testSetting");
+    ASSERT_TRUE(LineFile::write(home() + "/testSetting/crossCheck.txt", {"1"}));
+    const ProgramRun rejected = check(QStringList{"--home", home(), "--json"} + take);
+    EXPECT_EQ(rejected.exitCode, 1);
+    const QJsonArray again = QJsonDocument::fromJson(rejected.out.toUtf8()).array();
+    EXPECT_FALSE(again[0].toObject()["accepted"].toBool());
+    EXPECT_TRUE(again[1].toObject()["accepted"].toBool());
+}
+
 TEST_F(QualityCheckTest, VadCheckWhenEnabledAndProgressForManyFiles)
 {
     // vadEnabled, vadMinCount 2, vadMinLength 0.5, vadMode 1, vadMaxCount 100, vadMaxLength 1.5.

@@ -5,6 +5,7 @@
 #include "ClientDlg.h"
 #include "ConfigModel.h"
 #include "CorpusDownload.h"
+#include "CrossChannelCheck.h"
 #include "Deployment.h"
 #include "DialogUnits.h"
 #include "FtpDlg.h"
@@ -768,6 +769,23 @@ void CQuorvelDlg::refreshChannelWaveforms()
         }
         wave->setScale(0.0, scale, m_s.driver.largestValue());
     }
+    appendCrossWarnings();
+}
+
+void CQuorvelDlg::showCrossChannelWarnings(const QStringList& texts)
+{
+    m_crossWarnings = texts;
+    appendCrossWarnings();
+}
+
+void CQuorvelDlg::appendCrossWarnings()
+{
+    for (int ch = 0; ch < 4; ++ch) {
+        const QStringList mine = CrossChannelCheck::textsOfChannel(m_crossWarnings, ch);
+        CWavemonitor* wave = m_waves[std::size_t(ch)];
+        if (!mine.isEmpty() && !wave->caption().isEmpty())
+            wave->setCaption(wave->caption() + u'\n' + mine.join(u'\n'));
+    }
 }
 
 void CQuorvelDlg::applyViewMode(int mode)
@@ -926,6 +944,7 @@ void CQuorvelDlg::toggleLevelCheck()
 
 void CQuorvelDlg::prepareWaveforms(const std::array<bool, 4>& channels)
 {
+    m_crossWarnings.clear();
     const RecordConfig& config = m_s.config.config();
     // The take's start has ended a level check.
     m_levelCheckEnd->stop();

@@ -93,6 +93,8 @@ public:
     int viewMode() const { return m_viewMode; }
     void updateSetting();
     void refreshChannelWaveforms();
+    // Adds the last take's cross-channel warnings under the captions of the channels they name.
+    void appendCrossWarnings();
     // The rate check after a dialog changed the configuration; unmatched texts end with suffix.
     void checkRate(const QString& suffix);
     // Sets the configured rate on a loaded driver that runs at another; says so when it stays.
@@ -137,6 +139,8 @@ public:
     bool speakerVisible() const override;
     void showThankYou() override;
     void refreshWaveforms() override { refreshChannelWaveforms(); }
+    // Kept under the captions, whatever utterance is shown, until the next take starts.
+    void showCrossChannelWarnings(const QStringList& texts) override;
     void setTotalTime(const QString& text) override;
     void sessionFinished() override;
     void nextUtterance() override { moveUtterance(1); }
@@ -215,6 +219,8 @@ private:
     std::array<QPushButton*, 4> m_editors{};
     std::array<CWavemonitor*, 4> m_waves{};
     std::array<CLevelMeterBar*, 4> m_meters{};
+    // The cross-channel warnings of the last take.
+    QStringList m_crossWarnings;
     QLineEdit* m_elapsedBox = nullptr;
     QLineEdit* m_positionBox = nullptr;
     QLineEdit* m_totalBox = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -35,6 +36,8 @@ public:
     virtual bool speakerVisible() const = 0;
     virtual void showThankYou() = 0;
     virtual void refreshWaveforms() = 0;
+    // The cross-channel warnings of the last take, under the waveform captions; none clears them.
+    virtual void showCrossChannelWarnings(const QStringList& texts) { (void)texts; }
     virtual void setTotalTime(const QString& text) = 0;
     // Runs the next-utterance command.
     virtual void nextUtterance() = 0;

@@ -1,6 +1,7 @@
 #include "TakeController.h"
 
 #include "ConfigModel.h"
+#include "CrossCheckSetting.h"
 #include "ErrorList.h"
 #include "ITakeCapture.h"
 #include "ITakeChecks.h"
@@ -111,7 +112,8 @@ void TakeController::record()
               m_s.script.currentPrompt(),
               m_s.script.currentContent(),
               m_s.info,
-              config};
+              config,
+              CrossCheckSetting::rejects(m_s.config.paths())};
     m_s.view.setRecordButton(kRecordCaption, false);
     start();
 }
@@ -188,8 +190,9 @@ void TakeController::stop()
         accepted = false;
     }
     ErrorList::write(m_s.config.paths().programFolder(), m_take.names.subPath, info.SES, info.SCD,
-                     m_s.script);
+                     m_s.script, m_take.utteranceId, m_crossWarnings.join(u' '));
     m_s.view.refreshWaveforms();
+    m_s.view.showCrossChannelWarnings(m_crossWarnings);
 
     if (accepted) {
         m_totalSeconds += duration;
@@ -216,6 +219,7 @@ bool TakeController::checkChannels(const QString& utteranceId, QString& verdict)
     bool accepted = true;
     const auto range = m_s.config.lists().snrRange(utteranceId);
     const auto channels = m_s.capture.channels();
+    std::vector<std::pair<int, QString>> files;
     for (int ch = 0; ch < 4; ++ch) {
         if (!channels[std::size_t(ch)])
             continue;
@@ -241,6 +245,8 @@ bool TakeController::checkChannels(const QString& utteranceId, QString& verdict)
                 accepted = false;
         }
         m_s.checks.speechSpan(path);
+        if (*frames > 0)
+            files.emplace_back(ch, path);
         if (m_switches.vad) {
             QString text;
             if (!m_s.checks.vad(path, text)) {
@@ -250,6 +256,13 @@ bool TakeController::checkChannels(const QString& utteranceId, QString& verdict)
                 accepted = false;
             }
         }
+    }
+    m_crossWarnings.clear();
+    if (m_switches.quality)
+        m_crossWarnings = m_s.checks.crossChannel(files);
+    if (m_take.crossRejects && !m_crossWarnings.isEmpty()) {
+        verdict += m_crossWarnings.join(u'\n') + u'\n';
+        accepted = false;
     }
     // Lost audio makes any take unusable, however well the rest measures.
     if (const int dropped = m_s.capture.droppedBuffers(); dropped > 0) {

@@ -6,6 +6,7 @@
 #include "TakeNames.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -81,6 +82,8 @@ private:
         QString content;
         RecordingInfo info;
         RecordConfig config;
+        // Whether cross-channel warnings reject the take rather than only being reported.
+        bool crossRejects = false;
     };
 
     Services m_s;
@@ -91,5 +94,7 @@ private:
     Clock m_clock;
     qint64 m_started = 0;
     std::vector<uint32_t> m_markers;
+    // The cross-channel warnings of the last take.
+    QStringList m_crossWarnings;
     qint64 m_totalSeconds = 0;
 };

@@ -228,6 +228,11 @@ QWidget* CSettingDlg::buildQualityPage()
     }
     m_checkAll = named(new QCheckBox(QStringLiteral("Check All"), checks), 1213);
     checkGrid->addWidget(m_checkAll, 3, 0);
+    m_crossRejects = named(
+        new QCheckBox(tr2("Reject takes with cross-channel warnings", "通道间检查有警告时重录"),
+                      checks),
+        1260);
+    checkGrid->addWidget(m_crossRejects, 3, 1, 1, 2);
     connect(m_checkAll, &QCheckBox::clicked, this, [this](bool on) {
         SettingsRecord r = data();
         SettingsForm::checkAll(r, on);
@@ -414,6 +419,7 @@ void CSettingDlg::setData(const SettingsRecord& r)
     m_vadMinLength->setText(realText(r.vadMinLength));
     m_vadMaxLength->setText(realText(r.vadMaxLength));
     m_manualPause->setChecked(r.manualPause);
+    m_crossRejects->setChecked(r.crossRejects);
     m_manualPauseLength->setText(NumberText::fromInt(r.manualPauseLength));
 }
 
@@ -480,6 +486,7 @@ SettingsRecord CSettingDlg::data() const
     r.vadMinLength = NumberText::toFloat(m_vadMinLength->text());
     r.vadMaxLength = NumberText::toFloat(m_vadMaxLength->text());
     r.manualPause = m_manualPause->isChecked();
+    r.crossRejects = m_crossRejects->isChecked();
     r.manualPauseLength = NumberText::toInt(m_manualPauseLength->text());
     return r;
 }

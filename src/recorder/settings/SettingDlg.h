@@ -82,6 +82,7 @@ private:
     QLineEdit* m_lowerThreshold = nullptr;
     std::array<QCheckBox*, 9> m_checks{};
     QCheckBox* m_checkAll = nullptr;
+    QCheckBox* m_crossRejects = nullptr;
     QComboBox* m_profile = nullptr;
 
     QCheckBox* m_ftpEnabled = nullptr;

@@ -1,6 +1,7 @@
 #include "SettingsForm.h"
 
 #include "ConfigModel.h"
+#include "CrossCheckSetting.h"
 #include "IDriverControl.h"
 #include "IUserPrompts.h"
 #include "LabelValueList.h"
@@ -128,6 +129,7 @@ SettingsRecord SettingsForm::load() const
     r.vadMaxLength = c.vadMaxLength;
     r.manualPause = c.manualPause;
     r.manualPauseLength = c.manualPauseLength;
+    r.crossRejects = CrossCheckSetting::rejects(m_model.paths());
 
     r.languages =
         LabelValueList::read(paths.inConfig(QStringLiteral("LAN.txt")), ConfigVariant::Recorder);
@@ -327,5 +329,11 @@ std::optional<SettingsForm::Field> SettingsForm::confirm(const SettingsRecord& r
     c.manualPauseLength = r.manualPauseLength;
 
     m_model.save();
+    if (!CrossCheckSetting::write(m_model.paths(), r.crossRejects))
+        m_prompts.message(
+            PrintfText::format("The setting cannot be saved: %s[设置保存失败]",
+                               qUtf8Printable(QDir::toNativeSeparators(m_model.paths().inConfig(
+                                   QString::fromLatin1(CrossCheckSetting::kFileName))))),
+            {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
     return std::nullopt;
 }

@@ -56,6 +56,9 @@ struct SettingsRecord
     bool manualPause = false;
     int manualPauseLength = 0;
 
+    // Whether cross-channel warnings reject a take (crossCheck.txt, not the configuration file)
+    bool crossRejects = false;
+
     // Choices offered by the boxes
     QStringList languages;     // LAN.txt
     QStringList drivers;       // installed driver names

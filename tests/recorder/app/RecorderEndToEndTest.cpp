@@ -103,7 +103,13 @@ TEST_F(RecorderEndToEndTest, RecordsAWholeSession)
         EXPECT_EQ(info[7], "PublicIP: 127.0.0.1");
     }
     const QStringList errors = *LineFile::read(session() + "/errorList.txt");
-    EXPECT_EQ(errors[1], "[A02]\t<No error>\tReq:Please read:\tAns:Call home.");
+    // The virtual driver feeds one voice to every input: each take warns of duplicated inputs,
+    // in the error list's comment column and under both captions, and is still accepted.
+    EXPECT_TRUE(errors[1].startsWith("[A02]\t<No error>\tReq:Please read:\tAns:Call home.\t"
+                                     "Comment:CH0 and CH1 carry the same signal"))
+        << errors[1].toStdString();
+    for (const int ch : {0, 1})
+        EXPECT_TRUE(dlg.waveform(ch)->caption().contains("\nCH0 and CH1 carry the same signal"));
     EXPECT_TRUE(QFile::exists(session() + "/prmt0001A.txt"));
     EXPECT_TRUE(QFile::exists(folder() + "/record/prmt0001A.txt"));
     EXPECT_FALSE(QFile::exists(folder() + "/corpus/prmt0001A.txt"));

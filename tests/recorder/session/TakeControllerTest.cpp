@@ -1,4 +1,5 @@
 #include "ConfigModel.h"
+#include "CrossCheckSetting.h"
 #include "TakeFakes.h"
 #include "LineFile.h"
 #include "OnlineIdentity.h"
@@ -36,6 +37,10 @@ public:
     bool speakerVisible() const override { return speaker; }
     void showThankYou() override { events << "thanks"; }
     void refreshWaveforms() override { events << "refresh"; }
+    void showCrossChannelWarnings(const QStringList& texts) override
+    {
+        events << "cross:" + texts.join('|');
+    }
     void setTotalTime(const QString& text) override { events << text; }
     void nextUtterance() override { events << "next"; }
     void showMembers() override {}
@@ -191,6 +196,40 @@ TEST_F(TakeControllerTest, RejectionsCollectEveryReason)
     checks.frames[0] = 0u;
     take();
     EXPECT_EQ(prompts.texts().first(), "Wav File is 0 length in data.\nwav文件格式异常，无数据\n");
+}
+
+TEST_F(TakeControllerTest, CrossChannelWarningsAreReportedUnlessTheSettingRejects)
+{
+    const QString warning =
+        "CH1 gain is -20.0 dB from the other channels.[CH1增益与其他通道不一致]";
+    const auto errorLine = [this] {
+        return LineFile::read(session() + "/errorList.txt")->value(0);
+    };
+    checks.crossWarnings = {warning};
+    take();
+    EXPECT_EQ(checks.crossFiles,
+              (std::vector<std::pair<int, QString>>{{0, session() + "/c0/V10123A01.wav"},
+                                                    {1, session() + "/c1/V10123A01.wav"}}));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_TRUE(view.events.contains("next"));
+    EXPECT_TRUE(view.events.contains("cross:" + warning));
+    EXPECT_EQ(errorLine(), "[A01]\t<No error>\tReq:P1\tAns:C1\tComment:" + warning);
+
+    ASSERT_TRUE(CrossCheckSetting::write(model.paths(), true));
+    view.events.clear();
+    take();
+    EXPECT_EQ(prompts.texts(),
+              QStringList{"The result is not accepted! Please redo.[请重录]\n" + warning + "\n"});
+    EXPECT_FALSE(view.events.contains("next"));
+
+    // Without the quality checks there is no cross-channel check either; a clean take clears
+    // the comment.
+    view.current.quality = false;
+    checks.crossFiles.clear();
+    take();
+    EXPECT_TRUE(checks.crossFiles.empty());
+    EXPECT_TRUE(view.events.contains("cross:"));
+    EXPECT_EQ(errorLine(), "[A01]\t<No error>\tReq:P1\tAns:C1");
 }
 
 TEST_F(TakeControllerTest, PromptSnrRangeGoesToTheQualityCheck)

@@ -74,6 +74,8 @@ public:
     bool vadPasses = true;
     std::vector<std::optional<std::pair<float, float>>> ranges;
     int spans = 0;
+    QStringList crossWarnings;
+    std::vector<std::pair<int, QString>> crossFiles;
 
     static int channelOf(const QString& path) { return path.section('/', -2, -2).mid(1).toInt(); }
     std::optional<uint32_t> frameCount(const QString& path) override
@@ -94,5 +96,10 @@ public:
     {
         message = "2 parts";
         return vadPasses;
+    }
+    QStringList crossChannel(const std::vector<std::pair<int, QString>>& files) override
+    {
+        crossFiles = files;
+        return crossWarnings;
     }
 };

@@ -104,4 +104,15 @@ TEST_F(TakeFilesTest, ErrorListNeedsSessionAndSpeaker)
     EXPECT_EQ(
         *LineFile::read(file("SES/errorList.txt")),
         (QStringList{"[A01]\t<No error>\tReq:P1\tAns:C1", "[A02]\t<No error>\tReq:P2\tAns:"}));
+
+    // A take's comment is one column; another take's rewrite keeps it, its own retake clears it.
+    ASSERT_TRUE(ErrorList::write(folder(), "/SES", "0001", "S01", script, "A02", "w1\tw2\nw3"));
+    ASSERT_TRUE(ErrorList::write(folder(), "/SES", "0001", "S01", script, "A01", "x"));
+    EXPECT_EQ(*LineFile::read(file("SES/errorList.txt")),
+              (QStringList{"[A01]\t<No error>\tReq:P1\tAns:C1\tComment:x",
+                           "[A02]\t<No error>\tReq:P2\tAns:\tComment:w1 w2 w3"}));
+    ASSERT_TRUE(ErrorList::write(folder(), "/SES", "0001", "S01", script, "A02", ""));
+    EXPECT_EQ(*LineFile::read(file("SES/errorList.txt")),
+              (QStringList{"[A01]\t<No error>\tReq:P1\tAns:C1\tComment:x",
+                           "[A02]\t<No error>\tReq:P2\tAns:"}));
 }

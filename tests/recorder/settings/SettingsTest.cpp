@@ -156,8 +156,14 @@ TEST_F(SettingsTest, ConfirmStoresThePagesAndSaves)
         control<QCheckBox>(dlg, "CTpCheckQuality", id)->setChecked(false);
     control<QCheckBox>(dlg, "CTpVadCheck", "ctl1213")->setChecked(true);
     edit(dlg, "CTpVadCheck", "ctl1214")->setText("900");
+    ASSERT_FALSE(control<QCheckBox>(dlg, "CTpCheckQuality", "ctl1260")->isChecked());
+    control<QCheckBox>(dlg, "CTpCheckQuality", "ctl1260")->setChecked(true);
     dlg.accept();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    // The cross-channel box lives in its own line file, and the pages show it again.
+    EXPECT_EQ(LineFile::read(folder() + "/testSetting/crossCheck.txt"), QStringList{"1"});
+    CSettingDlg again(form, "English");
+    EXPECT_TRUE(control<QCheckBox>(again, "CTpCheckQuality", "ctl1260")->isChecked());
 
     const RecordConfig& c = model.config();
     EXPECT_EQ(c.scriptPath, folder() + "/corpus"); // folder unchanged: path texts not stored
