@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QTest>
 
@@ -182,7 +183,16 @@ TEST_F(TakePlaybackWindowTest, ATakeStopsPlaybackAndRefusesIt)
 
 TEST_F(TakePlaybackWindowTest, NoTakeFileIsSaidAndNothingPlays)
 {
-    pressP();
+    // P typed into a text box is text, not the play key.
+    auto* nch = dlg().findChild<QLineEdit*>("ctl1175");
+    ASSERT_NE(nch, nullptr);
+    dlg().activateWindow();
+    nch->setFocus();
+    QTest::keyClick(nch, Qt::Key_P);
+    EXPECT_TRUE(recorder->prompts.texts().isEmpty());
+    EXPECT_EQ(nch->text(), QStringLiteral("1p"));
+
+    QTest::keyClick(dlg().waveform(0), Qt::Key_P);
     QTest::mouseClick(dlg().waveform(2), Qt::LeftButton);
     EXPECT_EQ(recorder->prompts.texts(),
               QStringList(
