@@ -30,6 +30,7 @@
 #include "SettingDlg.h"
 #include "SettingsForm.h"
 #include "StopSignals.h"
+#include "TakePlayback.h"
 #include "WebEndpoint.h"
 #include "RecordingInfo.h"
 #include "RecordConfDlg.h"
@@ -121,6 +122,14 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     setWindowTitle(QStringLiteral("Quorvel"));
     buildControls();
     buildMenu();
+    m_takePlayback =
+        std::make_unique<TakePlayback>(m_player, m_s.prompts, [this](int channel, double seconds) {
+            for (int ch = 0; ch < 4; ++ch)
+                m_waves[std::size_t(ch)]->setPlayCursor(ch == channel ? seconds : -1.0);
+        });
+    for (int ch = 0; ch < 4; ++ch)
+        connect(m_waves[std::size_t(ch)], &CWavemonitor::playRequested, this,
+                [this, ch] { playTake(ch); });
     m_tick = new QTimer(this);
     m_tick->setInterval(100);
     m_levelCheckEnd = new QTimer(this);
@@ -407,6 +416,10 @@ void CQuorvelDlg::buildMenu()
     QAction* prompt = menu->addAction(QStringLiteral("&Prompt!/选文件"));
     prompt->setObjectName(QStringLiteral("cmd32775"));
     connect(prompt, &QAction::triggered, this, &CQuorvelDlg::selectPrompt);
+
+    QAction* playAction =
+        command("cmdPlayTake", QStringLiteral("&Play Take/播放录音(P)"), Qt::Key_P);
+    connect(playAction, &QAction::triggered, this, [this] { playTake(-1); });
 
     m_levelCheckAction = command("cmdLevelCheck", QStringLiteral("&Level Check/电平检查(Ctrl+L)"),
                                  Qt::CTRL | Qt::Key_L);
@@ -704,8 +717,20 @@ void CQuorvelDlg::playPronounce(const QString& text)
         return;
     const std::optional<QString> path = m_pronounce.recordingFor(text);
     std::string error;
-    if (path)
+    if (path) {
+        m_takePlayback->stop();
         m_player.play(QFile::encodeName(*path).toStdString(), error);
+    }
+}
+
+void CQuorvelDlg::playTake(int channel)
+{
+    if (refusedWhileRecording())
+        return;
+    std::array<bool, 4> enabled{};
+    for (int ch = 0; ch < 4; ++ch)
+        enabled[std::size_t(ch)] = m_s.driver.channelEnabled(ch);
+    m_takePlayback->play(channel, enabled, [this](int ch) { return channelWavePath(ch); });
 }
 
 void CQuorvelDlg::showMembers()
@@ -893,8 +918,10 @@ void CQuorvelDlg::setRecordButton(const QString& caption, bool enabled)
 void CQuorvelDlg::setNavigationEnabled(bool enabled)
 {
     // Navigation closes as a take starts: the driver must be free of playback before it arms.
-    if (!enabled)
+    if (!enabled) {
+        m_takePlayback->stop();
         m_player.stop();
+    }
     m_previousButton->setEnabled(enabled);
     m_nextButton->setEnabled(enabled);
     m_utteranceBox->setEnabled(enabled);

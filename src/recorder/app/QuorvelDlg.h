@@ -41,6 +41,7 @@ class QSpinBox;
 class QStatusBar;
 class QTextEdit;
 class QTimer;
+class TakePlayback;
 struct OnlineIdentity;
 struct RecordingInfo;
 
@@ -182,6 +183,8 @@ private:
     QString speakerStatus() const;
     void newLogger();
     void playPronounce(const QString& text);
+    // Plays the current utterance's take of channel; the first enabled one with a file when < 0.
+    void playTake(int channel);
     // Loads the leading-reader index again when its folder or the project changed.
     void followPronounce();
 
@@ -197,6 +200,7 @@ private:
     CLogDlg* m_logDlg = nullptr;
     PronounceIndex m_pronounce;
     PronouncePlayer m_player;
+    std::unique_ptr<TakePlayback> m_takePlayback; // shares m_player; declared after it
     PronounceReload m_pronounceReload;
     PronounceBox* m_contentMarks = nullptr;
     QString m_takeStart; // precise time the running take started

@@ -4,6 +4,7 @@
 #include "SampleConverter.h"
 #include "WaveReader.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -34,8 +35,24 @@ bool CWavemonitor::clear()
     }
     m_markers.clear();
     m_spanBegin = m_spanEnd = -1;
+    m_playCursor = -1;
     update();
     return true;
+}
+
+void CWavemonitor::setPlayCursor(double seconds)
+{
+    if (seconds == m_playCursor)
+        return;
+    m_playCursor = seconds;
+    update();
+}
+
+void CWavemonitor::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit playRequested();
+    QWidget::mousePressEvent(event);
 }
 
 bool CWavemonitor::prepareRecording(int sampleRate, int bits)
@@ -204,6 +221,11 @@ void CWavemonitor::paintEvent(QPaintEvent*)
     painter.setPen(m_markerColour);
     for (int position : m_markers) {
         const int x = int(position / double(m_samplesPerPeak) * pixelsPerPeak);
+        painter.drawLine(x, 0, x, h);
+    }
+    if (m_playCursor >= 0) {
+        painter.setPen(QColor(255, 210, 60));
+        const int x = int(m_playCursor * perSecond * pixelsPerPeak);
         painter.drawLine(x, 0, x, h);
     }
     painter.setPen(Qt::white);

@@ -52,6 +52,9 @@ public:
     void drawMarker(int position, uint32_t value);
     // Marks the speech span; ignored unless both times are 0 or more.
     int markSpan(double begin, double end, uint32_t colour, int alpha);
+    // The play cursor at seconds into the take; a negative time hides it.
+    void setPlayCursor(double seconds);
+    double playCursor() const { return m_playCursor; }
     void setFullView(bool full) { m_fullView = full; }
     bool fullView() const { return m_fullView; }
 
@@ -61,8 +64,13 @@ public:
     QVector<int> markers() const { return m_markers; }
     bool hasSpan() const { return m_spanBegin >= 0; }
 
+signals:
+    // A click on the view: the operator wants this channel's take played.
+    void playRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void repaintIfChanged();
@@ -79,6 +87,7 @@ private:
     double m_spanEnd = -1;
     QColor m_spanColour;
     bool m_fullView = true;
+    double m_playCursor = -1;
 
     mutable QMutex m_peakLock; // guards the members below
     QVector<Peak> m_peaks;

@@ -33,6 +33,7 @@ bool PronouncePlayer::play(const std::string& path, std::string& error)
     }
     m_previousRate = previous;
     m_position = 0;
+    m_played = 0;
     m_done = false;
     s_playing = this;
     cbDealBuffer = &PronouncePlayer::deal;
@@ -89,6 +90,7 @@ void PronouncePlayer::onHalf(int half, int frames)
         ++output;
     }
     m_position += count;
+    m_played.store(m_position, std::memory_order_relaxed);
     if (m_position >= length)
         m_done = true;
 }

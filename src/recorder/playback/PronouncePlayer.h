@@ -24,6 +24,10 @@ public:
     bool play(const std::string& path, std::string& error);
     // True until every frame was handed to the driver.
     bool playing() const { return m_running && !m_done.load(); }
+    // Frames handed to the driver since play, and the recording's rate: for a play cursor.
+    // Lock-free, so a GUI timer may ask while the driver's thread plays.
+    std::size_t playedFrames() const { return m_played.load(std::memory_order_relaxed); }
+    int rate() const { return m_wave.rate(); }
     // Stops the driver once the recording has ended; a cheap call for a timer.
     void finishIfDone();
     // Stops the driver and gives it back the rate it had before play.
@@ -36,6 +40,7 @@ private:
     static std::atomic<PronouncePlayer*> s_playing;
     SourceWave m_wave;
     std::size_t m_position = 0;
+    std::atomic<std::size_t> m_played{0}; // m_position as published by the driver's thread
     double m_previousRate = 0;
     std::atomic<bool> m_done{true};
     bool m_running = false;

@@ -21,6 +21,7 @@
 #include "SettingsForm.h"
 #include "TakeFakes.h"
 #include "TestHome.h"
+#include "Wavemonitor.h"
 #include "WebLoginDlg.h"
 #include "WebUserSelectDlg.h"
 
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <cmath>
 #include <tuple>
 #include <vector>
 
@@ -130,6 +132,21 @@ TEST_P(ScreenshotTest, MainAndSpeakerWindows)
     speaker.setCue(true);
     shoot(speaker, "speaker");
     speaker.hide();
+}
+
+// A take playing: the play cursor on the channel's waveform.
+TEST_P(ScreenshotTest, PlayCursor)
+{
+    CWavemonitor wave;
+    wave.resize(480, 120);
+    QVector<int32_t> samples(48000);
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        samples[i] = int32_t(12000 * std::sin(i * 0.05) * std::sin(i * 0.0002));
+    ASSERT_TRUE(wave.loadSamples(samples, 16000, 32767));
+    wave.setScale(0.0, 320, 32767);
+    wave.setCaption(QStringLiteral("CH0|SPL(-21.3)|SNR(32.4)|CLP(0.0)"));
+    wave.setPlayCursor(1.2);
+    shoot(wave, "play-cursor");
 }
 
 // After an online login: the speaker's "退出项目" button and the menu entries of the web login.

@@ -70,3 +70,31 @@ TEST(Wavemonitor, MarkersSpanAndClear)
     EXPECT_TRUE(view.peaks().isEmpty());
     EXPECT_TRUE(view.markers().isEmpty());
 }
+
+// The play cursor is a line at the played time across the view; a negative time and clear()
+// hide it.
+TEST(Wavemonitor, PlayCursorIsDrawnAtThePlayedTime)
+{
+    CWavemonitor view;
+    view.resize(300, 60);
+    ASSERT_TRUE(view.loadSamples(QVector<int32_t>(3000, 0), 1000, 32767)); // a 3 s view
+    view.setScale(0.0, 20, 32767);
+    const auto cursorColumn = [&view] {
+        const QImage image = view.grab().toImage();
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, 5) == QColor(255, 210, 60))
+                return x;
+        }
+        return -1;
+    };
+    EXPECT_EQ(cursorColumn(), -1);
+    view.setPlayCursor(1.0);
+    EXPECT_EQ(cursorColumn(), 100);
+    view.setPlayCursor(2.0);
+    EXPECT_EQ(cursorColumn(), 200);
+    view.setPlayCursor(-1.0);
+    EXPECT_EQ(cursorColumn(), -1);
+    view.setPlayCursor(2.0);
+    view.clear();
+    EXPECT_EQ(cursorColumn(), -1);
+}
