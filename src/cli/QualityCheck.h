@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TakeFileCheck.h"
+
 #include <QJsonObject>
 #include <QStringList>
 
@@ -21,12 +23,7 @@ public:
     // More files than this get a progress line on stderr.
     static constexpr int kProgressFrom = 10;
 
-    struct Outcome
-    {
-        bool accepted = false;
-        QString text; // the verdict text, then the VAD text when that check failed
-        QJsonObject json;
-    };
+    using Outcome = TakeFileCheck::Outcome;
 
     // The VAD tool is looked up beside the running executable, never in the home folder.
     explicit QualityCheck(const ConfigModel& model);

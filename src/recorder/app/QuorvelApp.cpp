@@ -4,6 +4,7 @@
 #include "CaptureService.h"
 #include "ArchivePackers.h"
 #include "ConfigModel.h"
+#include "DesktopPageOpener.h"
 #include "MessageBoxPrompts.h"
 #include "LoginDialogs.h"
 #include "OnlineIdentity.h"
@@ -90,6 +91,7 @@ int CQuorvelApp::run()
 
     // The web login runs when the recorder is to work online; otherwise it starts offline.
     LoginDialogs loginDialogs(languageName(m_programFolder), nullptr);
+    DesktopPageOpener pages;
     CQuorvelDlg dlg({config,
                      script,
                      info,
@@ -102,7 +104,8 @@ int CQuorvelApp::run()
                      version(),
                      {},
                      &uploads,
-                     qEnvironmentVariableIsSet("QUORVEL_ONLINE") ? &loginDialogs : nullptr});
+                     qEnvironmentVariableIsSet("QUORVEL_ONLINE") ? &loginDialogs : nullptr,
+                     &pages});
     window = &dlg;
     prompts.setParent(&dlg);
     capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});

@@ -35,6 +35,9 @@
 #include "RecordingInfo.h"
 #include "RecordConfDlg.h"
 #include "RecordInfoEditor.h"
+#include "ReportFlow.h"
+#include "SessionReport.h"
+#include "TakeNames.h"
 #include "UploadQueue.h"
 #include "LevelMeterBar.h"
 #include "SignalMeasure.h"
@@ -425,6 +428,21 @@ void CQuorvelDlg::buildMenu()
                                  Qt::CTRL | Qt::Key_L);
     m_levelCheckAction->setCheckable(true);
     connect(m_levelCheckAction, &QAction::triggered, this, &CQuorvelDlg::toggleLevelCheck);
+
+    m_reportAction = menu->addAction(QStringLiteral("Session &Report/质检报告"));
+    m_reportAction->setObjectName(QStringLiteral("cmdSessionReport"));
+    m_reportAction->setEnabled(false);
+    connect(m_reportAction, &QAction::triggered, this, &CQuorvelDlg::openSessionReport);
+    connect(menu, &QMenu::aboutToShow, this, &CQuorvelDlg::updateReportCommand);
+    if (m_s.pages) {
+        m_report = std::make_unique<ReportFlow>(m_s.prompts, *m_s.pages);
+        connect(m_report.get(), &ReportFlow::runningChanged, this,
+                &CQuorvelDlg::updateReportCommand);
+        connect(m_report.get(), &ReportFlow::progressChanged, this, [this](int done, int total) {
+            m_status->showMessage(ReportFlow::progressText(done, total));
+        });
+        connect(m_report.get(), &ReportFlow::finished, m_status, &QStatusBar::clearMessage);
+    }
 
     QAction* setting =
         command("cmd32772", QStringLiteral("&Setting/设置(Ctrl+T)"), Qt::CTRL | Qt::Key_T);
@@ -1017,6 +1035,38 @@ void CQuorvelDlg::sessionFinished()
 {
     const std::optional<Session> session = m_s.config.lists().session(m_s.info.SES);
     m_actions->sessionFinish(m_s.info.promptFile, session ? session->batchId : QString());
+    if (m_report)
+        m_report->sessionFinished(currentSessionFolder());
+    updateReportCommand();
+}
+
+QString CQuorvelDlg::currentSessionFolder() const
+{
+    // The report is written there: only under the names a take may be written under.
+    const RecordConfig& config = m_s.config.config();
+    const QString programFolder = m_s.config.paths().programFolder();
+    if (!TakeNames::refusal(config, programFolder, m_s.info.SES, QStringLiteral("0")).isEmpty())
+        return {};
+    return TakeNames::of(config, programFolder, m_s.info.SES, QString()).sessionFolder;
+}
+
+void CQuorvelDlg::updateReportCommand()
+{
+    m_reportAction->setEnabled(m_report && !m_report->running() && !m_controller.isRecording() &&
+                               !m_report->subject(currentSessionFolder()).isEmpty());
+}
+
+void CQuorvelDlg::openSessionReport()
+{
+    if (!m_report || refusedWhileRecording())
+        return;
+    const QString session = m_report->subject(currentSessionFolder());
+    if (session.isEmpty())
+        return;
+    m_report->start(session,
+                    SessionReport::errorListPath(session, m_s.config.paths().programFolder(),
+                                                 m_s.config.config()),
+                    m_s.config.config());
 }
 
 void CQuorvelDlg::recordingTick()

@@ -22,10 +22,12 @@ class ILoginDialogs;
 class LoginFlow;
 class LogCache;
 class PronounceBox;
+class ReportFlow;
 class CLevelMeterBar;
 class CWavemonitor;
 class ConfigModel;
 class IDriverControl;
+class IPageOpener;
 class ITakeCapture;
 class ITakeChecks;
 class IUserPrompts;
@@ -68,6 +70,7 @@ public:
         TakeController::Clock clock = {}; // the take's clock; a steady one when empty
         CUploadQueue* uploads = nullptr;  // the session uploads and their window; none: no uploads
         ILoginDialogs* loginDialogs = nullptr; // the web login's dialogs; none: offline, no login
+        IPageOpener* pages = nullptr;          // shows the session report; none: no report command
     };
 
     // A control's rectangle in dialog units: left, top, right and bottom edges.
@@ -153,6 +156,8 @@ public:
     void removeFromProject();
     // "下领读包": the leading-reader download; the index follows what it unpacked.
     void downloadPronounce();
+    // "Session Report": builds and opens the QA page of the finished or current session.
+    void openSessionReport();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -187,6 +192,8 @@ private:
     void playTake(int channel);
     // Loads the leading-reader index again when its folder or the project changed.
     void followPronounce();
+    QString currentSessionFolder() const;
+    void updateReportCommand();
 
     Services m_s;
     TakeController m_controller;
@@ -195,6 +202,8 @@ private:
     std::unique_ptr<LogCache> m_logCache;
     std::unique_ptr<ActionRecorder> m_actions;
     std::unique_ptr<LoginFlow> m_login;
+    std::unique_ptr<ReportFlow> m_report;
+    QAction* m_reportAction = nullptr;
     QPushButton* m_removeButton = nullptr;
     QPushButton* m_pronounceButton = nullptr;
     CLogDlg* m_logDlg = nullptr;

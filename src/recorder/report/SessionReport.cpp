@@ -175,6 +175,16 @@ std::optional<SessionReport::Utterance> SessionReport::parseErrorLine(const QStr
     return Utterance{m.captured(1), m.captured(2), m.captured(3), m.captured(4)};
 }
 
+QStringList SessionReport::takeFiles(const QString& channelFolder)
+{
+    QStringList names =
+        QDir(channelFolder).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
+    // The same files the recorder counts as takes.
+    names.removeIf(
+        [](const QString& name) { return name.indexOf(QStringLiteral("check"), 1) > 0; });
+    return names;
+}
+
 QString SessionReport::escaped(const QString& text)
 {
     QString out;
@@ -248,12 +258,7 @@ void SessionReport::load(const QString& sessionFolder, const QString& errorListF
     LoadedWave wave;
     for (int channel = 0; channel < kChannels; ++channel) {
         const QDir folder(sessionFolder + PrintfText::format("/c%d", channel));
-        const QStringList names =
-            folder.entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
-        for (const QString& fileName : names) {
-            // The same files the recorder counts as takes.
-            if (fileName.indexOf(QStringLiteral("check"), 1) > 0)
-                continue;
+        for (const QString& fileName : takeFiles(folder.path())) {
             Take take;
             take.channel = channel;
             take.fileName = fileName;
