@@ -16,7 +16,10 @@ SettingChooser::Rows SettingChooser::list(const QString& programFolder, const QS
             continue;
         const QString name = entry.fileName();
         const qsizetype dot = name.lastIndexOf(u'.');
-        QString caption = dot >= 0 ? name.left(dot) : name;
+        // A backup an opened package left keeps its whole name, or it would show as a second row
+        // of the setting it was taken from.
+        const bool backup = dot >= 0 && name.mid(dot + 1).startsWith(QStringLiteral("bak-"));
+        QString caption = dot >= 0 && !backup ? name.left(dot) : name;
         if (rows.current < 0 && sameFolder(entry.filePath(), configFolder)) {
             rows.current = int(rows.folders.size());
             caption += QStringLiteral(" (Current)");

@@ -203,7 +203,10 @@ TEST_F(ReportCommandTest, BrowserRendersThePageWithoutConsoleMessages)
     if (browser.isEmpty())
         GTEST_SKIP() << "chromium is not installed";
     ASSERT_EQ(cli({"report", "--home", home(), session()}).exitCode, 0);
-    const QString png = file("report.png");
+    // The picture stays in the build's screenshots folder for a reviewer.
+    QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOTS));
+    const QString png = QStringLiteral(QUORVEL_SCREENSHOTS "/session-report.png");
+    QFile::remove(png);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", file("browser-home"));
     // No name resolves: the page must need nothing beyond its own file.

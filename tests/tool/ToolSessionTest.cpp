@@ -33,22 +33,24 @@ TEST_F(ToolSessionTest, ChooserListsSettingFoldersAndMarksTheCurrentOne)
 {
     SmallSetting::writeHome(home(), "carA");
     SmallSetting::write(home() + "/carB.old");
+    SmallSetting::write(home() + "/carB.bak-20261213050000");
     QDir().mkpath(home() + "/notASetting"); // no conf.txt
     QDir().mkpath(home() + "/_Cache");
 
     SettingChooser::Rows rows = SettingChooser::list(home(), home() + "/carA");
-    EXPECT_EQ(rows.captions, QStringList({"carA (Current)", "carB"}));
-    EXPECT_EQ(rows.folders, QStringList({home() + "/carA", home() + "/carB.old"}));
+    EXPECT_EQ(rows.captions, QStringList({"carA (Current)", "carB.bak-20261213050000", "carB"}));
+    EXPECT_EQ(rows.folders, QStringList({home() + "/carA", home() + "/carB.bak-20261213050000",
+                                         home() + "/carB.old"}));
     EXPECT_EQ(rows.current, 0);
 
     // The configuration folder in other letter case, with a trailing separator, is still it.
     rows = SettingChooser::list(home(), home() + "/CARB.OLD/");
-    EXPECT_EQ(rows.captions, QStringList({"carA", "carB (Current)"}));
-    EXPECT_EQ(rows.current, 1);
+    EXPECT_EQ(rows.captions, QStringList({"carA", "carB.bak-20261213050000", "carB (Current)"}));
+    EXPECT_EQ(rows.current, 2);
 
     rows = SettingChooser::list(home(), home());
     EXPECT_EQ(rows.current, -1);
-    EXPECT_EQ(rows.captions, QStringList({"carA", "carB"}));
+    EXPECT_EQ(rows.captions, QStringList({"carA", "carB.bak-20261213050000", "carB"}));
 }
 
 TEST_F(ToolSessionTest, NewCopiesTheSettingWhileAppConfStillNamesTheCopiedOne)

@@ -122,6 +122,12 @@ TEST_P(ScreenshotTest, MainAndSpeakerWindows)
     }
     shoot(dlg, "main-recording");
     dlg.controller().record();
+    // Cross-channel warnings as a take with a quiet, doubled channel leaves them.
+    static_cast<ITakeView&>(dlg).showCrossChannelWarnings(
+        {QStringLiteral("CH1 gain is -14.2 dB from the other channels.[CH1增益与其他通道不一致]"),
+         QStringLiteral("CH0 and CH1 carry the same signal (correlation 0.998): inputs swapped "
+                        "or duplicated.[CH0与CH1输入重复或接错]")});
+    shoot(dlg, "main-cross-warnings");
     dlg.applyViewMode(1);
     shoot(dlg, "main-simplified");
 
