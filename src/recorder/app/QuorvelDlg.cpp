@@ -826,8 +826,15 @@ void CQuorvelDlg::appendCrossWarnings()
     for (int ch = 0; ch < 4; ++ch) {
         const QStringList mine = CrossChannelCheck::textsOfChannel(m_crossWarnings, ch);
         CWavemonitor* wave = m_waves[std::size_t(ch)];
-        if (!mine.isEmpty() && !wave->caption().isEmpty())
-            wave->setCaption(wave->caption() + u'\n' + mine.join(u'\n'));
+        wave->setToolTip(mine.join(u'\n'));
+        if (mine.isEmpty() || wave->caption().isEmpty())
+            continue;
+        // One line under the caption, so that four channels fed alike still show their waveform;
+        // the tooltip holds them all.
+        QString line = mine.first();
+        if (mine.size() > 1)
+            line += PrintfText::format(" (+%d)", int(mine.size() - 1));
+        wave->setCaption(wave->caption() + u'\n' + line);
     }
 }
 

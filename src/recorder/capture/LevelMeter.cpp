@@ -25,6 +25,8 @@ bool LevelMeter::prepare(int sampleRate, int bits, double clipRatio)
     m_peak.store(0);
     m_rmsDb.store(float(kFloorDb));
     m_clipped.store(false);
+    m_fed.store(false);
+    m_idle = 0;
     return true;
 }
 
@@ -53,6 +55,7 @@ void LevelMeter::appendSamples(const void* data, int bytes)
     }
     if (peak >= m_clipLevel)
         m_clipped.store(true, std::memory_order_relaxed);
+    m_fed.store(true, std::memory_order_relaxed);
 }
 
 LevelMeter::Reading LevelMeter::take()
@@ -61,5 +64,8 @@ LevelMeter::Reading LevelMeter::take()
     reading.peakDb = toDb(double(m_peak.exchange(0, std::memory_order_relaxed)) / m_fullScale);
     reading.rmsDb = m_rmsDb.load(std::memory_order_relaxed);
     reading.clipped = m_clipped.load(std::memory_order_relaxed);
+    m_idle = m_fed.exchange(false, std::memory_order_relaxed) ? 0 : m_idle + 1;
+    if (m_idle >= kIdleReadings)
+        reading.rmsDb = kFloorDb;
     return reading;
 }

@@ -29,8 +29,11 @@ public:
     bool prepare(int sampleRate, int bits, double clipRatio);
     // Writer thread.
     void appendSamples(const void* data, int bytes) override;
-    // GUI thread: the levels since the previous reading.
+    // GUI thread: the levels since the previous reading. The RMS level falls to the floor once
+    // no block has come for kIdleReadings readings (the take or level check has ended).
     Reading take();
+
+    static constexpr int kIdleReadings = 5;
 
 private:
     // Set by prepare, read by the writer.
@@ -46,4 +49,8 @@ private:
     std::atomic<int64_t> m_peak{0}; // largest magnitude since the last take()
     std::atomic<float> m_rmsDb{float(kFloorDb)};
     std::atomic<bool> m_clipped{false};
+    std::atomic<bool> m_fed{false}; // a block came since the last take()
+
+    // GUI thread only.
+    int m_idle = 0;
 };

@@ -128,6 +128,11 @@ TEST_P(ScreenshotTest, MainAndSpeakerWindows)
          QStringLiteral("CH0 and CH1 carry the same signal (correlation 0.998): inputs swapped "
                         "or duplicated.[CH0与CH1输入重复或接错]")});
     shoot(dlg, "main-cross-warnings");
+    // A channel with two warnings shows the first and how many more; its tooltip has them all.
+    EXPECT_TRUE(dlg.waveform(1)->caption().endsWith(QStringLiteral("不一致] (+1)")))
+        << dlg.waveform(1)->caption().toStdString();
+    EXPECT_EQ(dlg.waveform(1)->toolTip().count(u'\n'), 1);
+    EXPECT_EQ(dlg.waveform(2)->toolTip(), QString());
     dlg.applyViewMode(1);
     shoot(dlg, "main-simplified");
 

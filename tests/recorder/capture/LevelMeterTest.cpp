@@ -68,6 +68,21 @@ TEST(LevelMeterTest, PeakIsSinceThePreviousReadingAndWidthsScale)
     EXPECT_FALSE(meter.prepare(0, 16, 1.0));
 }
 
+TEST(LevelMeterTest, RmsFallsWhenBlocksStopComing)
+{
+    LevelMeter meter;
+    ASSERT_TRUE(meter.prepare(48000, 16, 1.0));
+    const auto tone = oneSecond([](int i) { return (i / 24) % 2 ? -0.5 : 0.5; });
+    meter.appendSamples(tone.data(), int(tone.size() * 2));
+    EXPECT_NEAR(meter.take().rmsDb, -6.02, 0.05);
+    // A slow driver's gaps between blocks keep the level.
+    for (int i = 1; i < LevelMeter::kIdleReadings; ++i)
+        EXPECT_NEAR(meter.take().rmsDb, -6.02, 0.05) << i;
+    EXPECT_EQ(meter.take().rmsDb, LevelMeter::kFloorDb);
+    meter.appendSamples(tone.data(), int(tone.size() * 2));
+    EXPECT_NEAR(meter.take().rmsDb, -6.02, 0.05);
+}
+
 TEST(LevelMeterTest, ClipLatchesUntilTheNextTake)
 {
     LevelMeter meter;
