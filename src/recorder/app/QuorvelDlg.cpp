@@ -136,6 +136,7 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     m_tick = new QTimer(this);
     m_tick->setInterval(100);
     m_levelCheckEnd = new QTimer(this);
+    m_levelCheckEnd->setObjectName(QStringLiteral("levelCheckEnd"));
     m_levelCheckEnd->setSingleShot(true);
     m_levelCheckEnd->setInterval(30000);
     connect(m_levelCheckEnd, &QTimer::timeout, this, [this] {

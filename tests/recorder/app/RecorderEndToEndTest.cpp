@@ -184,6 +184,17 @@ TEST_F(RecorderEndToEndTest, LevelCheckMetersWithoutWriting)
     ASSERT_TRUE(recorder.capture->levelCheckRunning());
     check->trigger();
     EXPECT_FALSE(recorder.capture->levelCheckRunning());
+
+    // A check left running ends by itself after 30 s (shortened here).
+    auto* end = dlg.findChild<QTimer*>("levelCheckEnd");
+    ASSERT_TRUE(end);
+    check->trigger();
+    ASSERT_TRUE(recorder.capture->levelCheckRunning());
+    EXPECT_TRUE(end->isActive());
+    EXPECT_EQ(end->interval(), 30000);
+    end->start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.capture->levelCheckRunning(), 5000);
+    EXPECT_FALSE(check->isChecked());
 }
 
 TEST_F(RecorderEndToEndTest, CommandsThatWouldChangeTheTakeWaitForItsEnd)
