@@ -1428,7 +1428,10 @@ void CQuorvelDlg::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (m_ftp && m_ftp->runTick() &&
+    // After a stop signal the program must end without a question nobody may be there to
+    // answer; the upload list and the log cache are kept on disk and go on at the next start.
+    const bool ask = !StopSignals::received();
+    if (ask && m_ftp && m_ftp->runTick() &&
         m_s.prompts.message(
             QStringLiteral("FTP Uploader Still Working!\nYes --- Check Progress\n NO --- Force "
                            "Exit(May cause data loss!)[数据ftp上传仍然进行中，选Yes "
@@ -1439,7 +1442,7 @@ void CQuorvelDlg::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!m_logCache->cacheEmpty() &&
+    if (ask && !m_logCache->cacheEmpty() &&
         m_s.prompts.askYesNo(QStringLiteral(
             "Unuploaded Log detected!\nYes --- Check Log Detail\n NO --- Force Exit(Logs will "
             "not upload!)[日志ftp上传仍然进行中，选Yes 将检查进度，选No 直接退出]"))) {

@@ -12,6 +12,7 @@
 #include "RecordingPrompts.h"
 #include "ScriptedLogin.h"
 #include "ServiceSimulator.h"
+#include "StopSignals.h"
 #include "TakeFakes.h"
 #include "TestHome.h"
 #include "WebLogger.h"
@@ -28,6 +29,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -169,6 +172,22 @@ TEST_F(RecorderOnlineTest, ClosingWithUnsentLogsOffersTheLogWindow)
     prompts.scriptAnswer(IUserPrompts::Answer::No);
     dlg.close();
     EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(RecorderOnlineTest, StopSignalClosesWithoutAskingAndKeepsTheLogs)
+{
+    QDir().mkpath(model.paths().logCacheFolder());
+    QFile log(model.paths().logCacheFolder() + "Logs_0.log");
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.close();
+    dlg.show();
+    StopSignals::install();
+    ASSERT_EQ(raise(SIGTERM), 0);
+    const qsizetype asked = prompts.texts().size();
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.isVisible(), 5000);
+    StopSignals::reset();
+    EXPECT_EQ(prompts.texts().size(), asked);
+    EXPECT_TRUE(QFile::exists(log.fileName()));
 }
 
 TEST_F(RecorderOnlineTest, MenuShowsTheLogWindow)
