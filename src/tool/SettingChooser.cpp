@@ -1,6 +1,7 @@
 #include "SettingChooser.h"
 
 #include "PackageKeys.h"
+#include "UnpackConfig.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,8 @@ SettingChooser::Rows SettingChooser::list(const QString& programFolder, const QS
         const qsizetype dot = name.lastIndexOf(u'.');
         // A backup an opened package left keeps its whole name, or it would show as a second row
         // of the setting it was taken from.
-        const bool backup = dot >= 0 && name.mid(dot + 1).startsWith(QStringLiteral("bak-"));
+        const bool backup =
+            dot >= 0 && name.mid(dot).startsWith(QLatin1String(UnpackConfig::kBackupMark));
         QString caption = dot >= 0 && !backup ? name.left(dot) : name;
         if (rows.current < 0 && sameFolder(entry.filePath(), configFolder)) {
             rows.current = int(rows.folders.size());

@@ -372,7 +372,7 @@ UnpackConfig::Result UnpackConfig::unpack(ConfigModel& model, const ConfigPackag
     QString previous;
     if (exists) {
         previous = existing == Existing::Backup
-                       ? freeName(program, package.name + QStringLiteral(".bak-") +
+                       ? freeName(program, package.name + QLatin1String(kBackupMark) +
                                                QDateTime::currentDateTime().toString(
                                                    QStringLiteral("yyyyMMddhhmmss")))
                        : freeName(program,

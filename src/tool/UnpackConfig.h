@@ -23,6 +23,8 @@ public:
     static constexpr qsizetype kMaxNameLength = 100;
     // The most a text block may write into speaker_dist.txt or session_dist.txt.
     static constexpr qint64 kMaxDistributionBytes = 1024 * 1024;
+    // What a backup folder's name has after the setting's name and before its time stamp.
+    static constexpr char kBackupMark[] = ".bak-";
 
     // What to do with an existing setting folder of the package's name: replace it (the menu
     // command, after the operator agreed) or move it to NAME.bak-YYYYMMDDhhmmss first (a package
