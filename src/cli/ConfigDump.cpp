@@ -1,6 +1,7 @@
 #include "ConfigDump.h"
 
 #include "ConfigModel.h"
+#include "CrossCheckSetting.h"
 #include "HomeFolder.h"
 
 #include <QTextStream>
@@ -11,6 +12,10 @@ QStringList ConfigDump::lines(const ConfigModel& model)
     for (const auto& [name, value] : model.store().namedValues(model.config()))
         out.append(name + u'=' + value);
     out.append(QStringLiteral("DBN=") + model.config().DBN);
+    // The recorder's own switch beside the shared files; the tool does not edit it.
+    if (model.variant() == ConfigVariant::Recorder)
+        out.append(QStringLiteral("crossCheck=") +
+                   (CrossCheckSetting::rejects(model.paths()) ? u'1' : u'0'));
     for (const auto& [name, node] : model.profiles().profiles())
         out.append(QStringLiteral("profile=") + CQConfigList::line(node));
     for (const auto& [id, session] : model.lists().sessions())

@@ -44,6 +44,7 @@ TEST_F(ConfigDumpTest, EmptyHomeShowsDefaultsInFileOrderAndWritesNothing)
     EXPECT_EQ(value(rec.lines, "monitor login"), "0");
     EXPECT_EQ(value(rec.lines, "exclusion check"), "True");
     EXPECT_EQ(value(rec.lines, "DBN"), "SpeechDat_Car_ZH");
+    EXPECT_EQ(value(rec.lines, "crossCheck"), "0");
     EXPECT_TRUE(rec.lines.contains("profile=[Default]\t0\t0\t0\t0.020000\t1\t0.000000\t5.000000\t"
                                    "0\t0.000000\t0\t0.000000\t0\t0"));
     EXPECT_EQ(rec.lines.last(), "micInfo4=-60.000000\t0.000000\t5.640000");
@@ -55,6 +56,7 @@ TEST_F(ConfigDumpTest, EmptyHomeShowsDefaultsInFileOrderAndWritesNothing)
     EXPECT_EQ(value(tool.lines, "ftpUser"), "anonymous");
     EXPECT_EQ(value(tool.lines, "monitor login"), "<missing>");
     EXPECT_EQ(value(tool.lines, "manual pause"), "<missing>");
+    EXPECT_EQ(value(tool.lines, "crossCheck"), "<missing>");
 }
 
 TEST_F(ConfigDumpTest, FilledHomeShowsItsValues)
@@ -67,6 +69,8 @@ TEST_F(ConfigDumpTest, FilledHomeShowsItsValues)
     ASSERT_TRUE(LineFile::write(conf + "/prolist.txt", {"True", "P1", "P2"}));
     ASSERT_TRUE(LineFile::write(conf + "/session_dist.txt", {"S1;0001;SC;b;a;h;f;c;e;d;g;B"}));
     ASSERT_TRUE(LineFile::write(conf + "/snr.txt", {"A01;1;2"}));
+    ASSERT_TRUE(LineFile::write(conf + "/crossCheck.txt", {"1"}));
+    EXPECT_EQ(value(dump({"--home", folder()}).lines, "crossCheck"), "1");
 
     const Result tool = dump({"--tool", "--home", folder()});
     EXPECT_EQ(value(tool.lines, "ftpPass"), "s3cret");
