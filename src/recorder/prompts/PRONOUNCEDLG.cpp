@@ -57,7 +57,13 @@ CPRONOUNCEDLG::CPRONOUNCEDLG(PronounceDownload::Request request, IUserPrompts& p
     connect(m_start, &QPushButton::clicked, this,
             [this] { m_start->setEnabled(!m_download->start(m_request)); });
     connect(exit, &QPushButton::clicked, this, &CPRONOUNCEDLG::reject);
-    connect(m_download, &PronounceDownload::statusChanged, m_status, &QTextEdit::setPlainText);
+    connect(m_download, &PronounceDownload::statusChanged, this, [this](const QString& text) {
+        // The end keeps the step before it in view, so that "Not Found pronounce.zip ." is read.
+        if (text == PronounceDownload::kEndStatus && !m_status->toPlainText().isEmpty())
+            m_status->append(text);
+        else
+            m_status->setPlainText(text);
+    });
     connect(m_download, &PronounceDownload::progressChanged, m_progress, &QProgressBar::setValue);
     connect(m_download, &PronounceDownload::finished, this, [this] { m_start->setEnabled(true); });
 }

@@ -193,7 +193,7 @@ private:
     {
         if (m_client.isConnected())
             m_client.logout();
-        status(QStringLiteral("结束"));
+        status(QString::fromUtf8(kEndStatus));
         PronounceDownload* owner = &m_owner;
         const bool changed = m_changed;
         QMetaObject::invokeMethod(

@@ -27,6 +27,9 @@ class PronounceDownload : public QObject
     Q_OBJECT
 
 public:
+    // The status every download ends with, whatever its outcome.
+    static constexpr char kEndStatus[] = "结束";
+
     struct Request
     {
         FtpSettings ftp;

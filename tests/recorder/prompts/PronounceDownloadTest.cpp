@@ -320,6 +320,19 @@ TEST_F(PronounceDownloadTest, AProjectNumberThatIsNoPlainNameIsRefused)
     }
 }
 
+TEST_F(PronounceDownloadTest, DialogKeepsTheReasonInViewAtTheEnd)
+{
+    ASSERT_TRUE(startServer());
+    QDir().mkpath(remoteFolder());
+    CPRONOUNCEDLG dlg(request(), prompts, "English");
+    dlg.show();
+    auto* start = dlg.findChild<QPushButton*>("ctl1223");
+    start->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return start->isEnabled(); }, 10000));
+    EXPECT_EQ(dlg.findChild<QTextEdit*>("ctl1224")->toPlainText(),
+              "Not Found pronounce.zip .\n结束");
+}
+
 TEST_F(PronounceDownloadTest, DialogShowsTheDownloadAndClosingMidwayLeavesTheFolderAsItWas)
 {
     // 4 MB at 400 kB/s: about ten seconds, so the dialog closes while it runs.
