@@ -62,8 +62,13 @@ void PromptScript::select(int index)
 
 void PromptScript::setErrorClass(const QString& errorClass)
 {
-    if (m_current >= 0 && m_current < count())
-        m_errorClasses[m_current] = errorClass;
+    setErrorClassAt(m_current, errorClass);
+}
+
+void PromptScript::setErrorClassAt(int index, const QString& errorClass)
+{
+    if (index >= 0 && index < count())
+        m_errorClasses[index] = errorClass;
 }
 
 QString PromptScript::position() const

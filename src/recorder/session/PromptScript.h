@@ -40,6 +40,7 @@ public:
     void next() { select(m_current + 1); }
     // The operator's error class for the current utterance (written to errorList.txt).
     void setErrorClass(const QString& errorClass);
+    void setErrorClassAt(int index, const QString& errorClass);
     bool canGoPrevious() const { return m_current >= 1; }
     bool canGoNext() const { return m_current < count() - 1; }
 

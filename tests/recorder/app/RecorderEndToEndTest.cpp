@@ -186,7 +186,7 @@ TEST_F(RecorderEndToEndTest, LevelCheckMetersWithoutWriting)
     EXPECT_FALSE(recorder.capture->levelCheckRunning());
 
     // A check left running ends by itself after 30 s (shortened here).
-    auto* end = dlg.findChild<QTimer*>("levelCheckEnd");
+    auto* end = dlg.session().findChild<QTimer*>("levelCheckEnd");
     ASSERT_TRUE(end);
     check->trigger();
     ASSERT_TRUE(recorder.capture->levelCheckRunning());
