@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -365,4 +366,99 @@ QSize QuorvelControls::layOut(int mode, int rows, bool online, const QFont& font
     action(Id::kSimplifiedViewCommand)->setChecked(!full);
     action(Id::kFullViewCommand)->setChecked(full);
     return {size.width(), size.height() + menuHeight + statusHeight};
+}
+
+void QuorvelControls::showUtterance(const IRecorderView::Utterance& u, bool navigable)
+{
+    {
+        const QSignalBlocker blocker(utteranceBox);
+        if (utteranceBox->count() != u.ids.size() ||
+            (u.ids.size() && utteranceBox->itemText(0) != u.ids.first())) {
+            utteranceBox->clear();
+            utteranceBox->addItems(u.ids);
+        }
+        utteranceBox->setCurrentIndex(u.index);
+    }
+    promptBox->setPlainText(u.prompt);
+    contentBox->setPlainText(u.content);
+    positionBox->setText(u.position);
+    errorBox->setCurrentIndex(std::max(0, errorBox->findText(u.errorClass, Qt::MatchFixedString)));
+    elapsedBox->setText(u.elapsed);
+    totalBox->setText(u.total);
+    speakerBox->setText(u.speakerId);
+    sessionBox->setText(u.sessionId);
+    if (navigable) {
+        previousButton->setEnabled(u.canGoPrevious);
+        nextButton->setEnabled(u.canGoNext);
+    }
+}
+
+void QuorvelControls::showChannels(const IRecorderView::Channels& channels, int largestValue)
+{
+    for (int ch = 0; ch < 4; ++ch) {
+        const IRecorderView::Channel& c = channels[std::size_t(ch)];
+        CWavemonitor* wave = waves[std::size_t(ch)];
+        wave->clear();
+        if (!c.wavePath.isEmpty()) {
+            wave->loadFile(c.wavePath);
+            if (c.speechSpan)
+                wave->markSpan(c.speechSpan->first, c.speechSpan->second, 0x8000, 50);
+        }
+        wave->setCaption(
+            c.warning.isEmpty() || c.caption.isEmpty() ? c.caption : c.caption + u'\n' + c.warning);
+        wave->setToolTip(c.toolTip);
+        wave->setScale(0.0, c.scale, c.enabled ? largestValue : 0);
+    }
+}
+
+void QuorvelControls::showConfiguration(const IRecorderView::Configuration& c)
+{
+    driverBox->setCurrentText(c.driverName);
+    rateBox->setCurrentText(c.rate);
+    for (auto [box, list, value] :
+         {std::tuple{bitsBox, c.bitsList, c.bits}, std::tuple{snbBox, c.snbList, c.snb}}) {
+        box->clear();
+        box->addItems(list);
+        box->setCurrentIndex(box->findText(value));
+    }
+    sbfBox->setText(c.sbf);
+    nchBox->setText(c.nch);
+    for (int ch = 0; ch < 4; ++ch) {
+        const bool on = ch < c.channels;
+        const QSignalBlocker blocker(channelBoxes[std::size_t(ch)]);
+        channelBoxes[std::size_t(ch)]->setEnabled(on);
+        channelBoxes[std::size_t(ch)]->setChecked(on);
+        editors[std::size_t(ch)]->setEnabled(on);
+    }
+    pauseButton->setEnabled(c.manualPause);
+}
+
+void QuorvelControls::showInputs(const QStringList& names, const std::array<int, 4>& selected)
+{
+    for (int ch = 0; ch < 4; ++ch) {
+        QComboBox* box = inputs[std::size_t(ch)];
+        box->clear();
+        box->addItems(names);
+        box->setCurrentIndex(selected[std::size_t(ch)]);
+    }
+}
+
+void QuorvelControls::prepareWaveforms(const std::array<bool, 4>& channels, int rate, int bits,
+                                       int largestValue, double clipRatio)
+{
+    for (int ch = 0; ch < 4; ++ch) {
+        CWavemonitor* wave = waves[std::size_t(ch)];
+        wave->setToolTip(QString());
+        if (channels[std::size_t(ch)]) {
+            wave->setCaption(QStringLiteral("CH%1").arg(ch));
+            wave->prepareRecording(rate, bits);
+            wave->setScale(0.0, rate / 50, largestValue);
+            meters[std::size_t(ch)]->prepareTake(rate, bits, clipRatio);
+        } else {
+            meters[std::size_t(ch)]->clear();
+            wave->setCaption(QString());
+            wave->clear();
+            wave->setScale(0.0, rate / 50, 0);
+        }
+    }
 }

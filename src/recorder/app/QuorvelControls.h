@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IRecorderView.h"
+
 #include <QFont>
 #include <QHash>
 #include <QList>
@@ -43,6 +45,16 @@ public:
     // Places everything for a view (0 full, 1 simplified with rows channel rows) in the window's
     // font; online shows the project buttons. Returns the window's size.
     QSize layOut(int mode, int rows, bool online, const QFont& font);
+
+    // The session's values in the controls. navigable: Previous and Next follow the utterance.
+    void showUtterance(const IRecorderView::Utterance& u, bool navigable);
+    // largestValue: the driver's sample range, for the scale of recording channels.
+    void showChannels(const IRecorderView::Channels& channels, int largestValue);
+    void showConfiguration(const IRecorderView::Configuration& c);
+    void showInputs(const QStringList& names, const std::array<int, 4>& selected);
+    // Captions, scales and meters of the four strips as a take starts on channels.
+    void prepareWaveforms(const std::array<bool, 4>& channels, int rate, int bits, int largestValue,
+                          double clipRatio);
 
     QMenuBar* menu = nullptr;
     QWidget* body = nullptr;

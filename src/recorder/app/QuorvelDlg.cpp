@@ -130,7 +130,8 @@ void CQuorvelDlg::wire()
                 [this, ch](bool on) { channelToggled(ch, on); });
         connect(m_c.inputs[i], &QComboBox::currentIndexChanged, this,
                 [this, ch](int index) { inputChosen(ch, index); });
-        connect(m_c.editors[i], &QPushButton::clicked, this, [this, ch] { openSoundEditor(ch); });
+        connect(m_c.editors[i], &QPushButton::clicked, &m_session,
+                [this, ch] { m_session.openSoundEditor(ch); });
         connect(m_c.waves[i], &CWavemonitor::playRequested, this, [this, ch] { playTake(ch); });
     }
     connect(m_c.updateButton, &QPushButton::clicked, this, &CQuorvelDlg::updateSetting);
@@ -202,7 +203,7 @@ void CQuorvelDlg::wire()
     });
     on(Id::kSimplifiedViewCommand, [this] { applyViewMode(1); });
     on(Id::kFullViewCommand, [this] { applyViewMode(0); });
-    on(Id::kLanguageCommand, [this] { toggleLanguage(); });
+    on(Id::kLanguageCommand, [this] { m_session.toggleLanguage(); });
     on(Id::kWaveAboutCommand, [this] {
         m_s.prompts.inform(QStringLiteral("Wave Monitor: decimated waveform view with markers."),
                            QStringLiteral("Wave Monitor"));
@@ -252,8 +253,8 @@ bool CQuorvelDlg::initialise()
     m_c.vadBox->setChecked(m_s.config.config().vadEnabled);
 
     m_s.driver.startUp(drivers);
-    fillInputCombos();
-    showConfiguration();
+    m_session.showInputs();
+    m_session.showConfiguration();
     m_session.openSession();
     applyViewMode(m_s.config.config().showMode == 1 ? 1 : 0);
 
@@ -340,100 +341,31 @@ void CQuorvelDlg::newLogger()
                          m_s.config.paths().logCacheFolder());
 }
 
-void CQuorvelDlg::fillInputCombos()
+void CQuorvelDlg::showInputs(const QStringList& names, const std::array<int, 4>& selected)
 {
     m_fillingInputs = true;
-    const QStringList names = m_s.driver.inputNames();
-    for (int ch = 0; ch < 4; ++ch) {
-        QComboBox* box = m_c.inputs[std::size_t(ch)];
-        box->clear();
-        box->addItems(names);
-        box->setCurrentIndex(m_s.driver.channelInput(ch));
-    }
+    m_c.showInputs(names, selected);
     m_fillingInputs = false;
 }
 
-void CQuorvelDlg::showConfiguration()
+void CQuorvelDlg::showConfiguration(const Configuration& c)
 {
-    const RecordConfig& config = m_s.config.config();
-    m_c.driverBox->setCurrentText(config.ASIODriverName);
-    m_c.rateBox->setCurrentText(NumberText::fromInt(config.sampleRate));
-    const QString folder = m_s.config.paths().configFolder();
-    for (auto [box, name] : {std::pair{m_c.bitsBox, "SSB.txt"}, std::pair{m_c.snbBox, "SNB.txt"}}) {
-        if (QFile::exists(folder + u'/' + QLatin1String(name))) {
-            box->clear();
-            box->addItems(
-                LabelValueList::read(folder + u'/' + QLatin1String(name), ConfigVariant::Recorder));
-        }
-    }
-    // A configured value its list lacks is still shown, so that Update Setting keeps it.
-    for (auto [box, value] :
-         {std::pair{m_c.bitsBox, config.SSB}, std::pair{m_c.snbBox, config.SNB}}) {
-        if (box->findText(value) < 0)
-            box->addItem(value);
-        box->setCurrentIndex(box->findText(value));
-    }
-    m_c.sbfBox->setText(config.SBF);
-    m_c.nchBox->setText(config.NCH);
-    const int nch = NumberText::toInt(config.NCH);
-    for (int ch = 0; ch < 4; ++ch) {
-        const bool on = ch < nch;
-        const QSignalBlocker blocker(m_c.channelBoxes[std::size_t(ch)]);
-        m_c.channelBoxes[std::size_t(ch)]->setEnabled(on);
-        m_c.channelBoxes[std::size_t(ch)]->setChecked(on);
-        m_s.driver.setChannelEnabled(ch, on);
-        m_c.editors[std::size_t(ch)]->setEnabled(on);
-        m_c.waves[std::size_t(ch)]->setScale(0.0, config.sampleRate / 50, 0);
-    }
-    m_c.pauseButton->setEnabled(config.manualPause);
-    if (config.showMode == 0 || config.showMode == 1)
-        applyViewMode(config.showMode);
+    m_c.showConfiguration(c);
+    const int showMode = m_s.config.config().showMode;
+    if (showMode == 0 || showMode == 1)
+        applyViewMode(showMode);
 }
 
 void CQuorvelDlg::showUtterance(const Utterance& u)
 {
-    {
-        const QSignalBlocker blocker(m_c.utteranceBox);
-        if (m_c.utteranceBox->count() != u.ids.size() ||
-            (u.ids.size() && m_c.utteranceBox->itemText(0) != u.ids.first())) {
-            m_c.utteranceBox->clear();
-            m_c.utteranceBox->addItems(u.ids);
-        }
-        m_c.utteranceBox->setCurrentIndex(u.index);
-    }
-    m_c.promptBox->setPlainText(u.prompt);
-    m_c.contentBox->setPlainText(u.content);
+    m_c.showUtterance(u, !m_session.isRecording());
     m_contentMarks->mark();
-    m_c.positionBox->setText(u.position);
-    m_c.errorBox->setCurrentIndex(
-        std::max(0, m_c.errorBox->findText(u.errorClass, Qt::MatchFixedString)));
-    m_c.elapsedBox->setText(u.elapsed);
-    m_c.totalBox->setText(u.total);
-    m_c.speakerBox->setText(u.speakerId);
-    m_c.sessionBox->setText(u.sessionId);
-    if (!m_session.isRecording()) {
-        m_c.previousButton->setEnabled(u.canGoPrevious);
-        m_c.nextButton->setEnabled(u.canGoNext);
-    }
     m_speaker->setTexts(m_session.speakerStatus(), u.prompt, u.content);
 }
 
 void CQuorvelDlg::showChannels(const Channels& channels)
 {
-    for (int ch = 0; ch < 4; ++ch) {
-        const Channel& c = channels[std::size_t(ch)];
-        CWavemonitor* wave = m_c.waves[std::size_t(ch)];
-        wave->clear();
-        if (!c.wavePath.isEmpty()) {
-            wave->loadFile(c.wavePath);
-            if (c.speechSpan)
-                wave->markSpan(c.speechSpan->first, c.speechSpan->second, 0x8000, 50);
-        }
-        wave->setCaption(
-            c.warning.isEmpty() || c.caption.isEmpty() ? c.caption : c.caption + u'\n' + c.warning);
-        wave->setToolTip(c.toolTip);
-        wave->setScale(0.0, c.scale, c.enabled ? m_s.driver.largestValue() : 0);
-    }
+    m_c.showChannels(channels, m_s.driver.largestValue());
 }
 
 void CQuorvelDlg::followPronounce()
@@ -560,44 +492,12 @@ void CQuorvelDlg::inputChosen(int channel, int input)
 {
     if (m_fillingInputs || input < 0 || m_s.driver.inputNames().isEmpty())
         return;
-    const auto keep = [this, channel] {
+    // The box keeps showing the input the channel records.
+    if (refusedWhileRecording() || !m_session.chooseInput(channel, input)) {
         m_fillingInputs = true;
         m_c.inputs[std::size_t(channel)]->setCurrentIndex(m_s.driver.channelInput(channel));
         m_fillingInputs = false;
-    };
-    // The box keeps showing the input the channel records.
-    if (refusedWhileRecording())
-        return keep();
-    for (int other = 0; other < 4; ++other) {
-        if (other != channel && m_c.inputs[std::size_t(other)]->currentIndex() == input) {
-            m_s.prompts.message(QStringLiteral("Channel %1 has the same input!").arg(other + 1), {},
-                                IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
-            return keep();
-        }
     }
-    m_s.driver.setChannelInput(channel, input);
-    m_s.config.save();
-}
-
-void CQuorvelDlg::openSoundEditor(int channel)
-{
-    if (m_session.isRecording())
-        return;
-    const QString path = m_s.driver.filePath(channel);
-    if (path.trimmed().isEmpty())
-        return;
-    const QString editor = m_s.config.config().CoolEditPath;
-    if (editor.trimmed().isEmpty()) {
-        m_s.prompts.message(QStringLiteral("No sound editor is set: choose one as \"Cool Edit\" "
-                                           "in Setting.[未设置回放软件，请在设置中选择回放软件]"),
-                            {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
-        return;
-    }
-    if (!QProcess::startDetached(editor, {path}))
-        m_s.prompts.message(QStringLiteral("The sound editor could not be started: %1"
-                                           "[回放软件无法启动]")
-                                .arg(editor),
-                            {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
 }
 
 void CQuorvelDlg::updateSetting()
@@ -605,45 +505,12 @@ void CQuorvelDlg::updateSetting()
     // A new start-up would change the driver and the format under the take.
     if (refusedWhileRecording())
         return;
-    // The channel count goes into every label as typed: only a whole 1..4 is one.
-    const std::optional<int> nch = NumberText::wholeInt(m_c.nchBox->text(), 1, 4);
-    if (!nch) {
-        m_s.prompts.message(QStringLiteral("Please enter an integer between 1 and 4."), {},
-                            IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+    if (!m_session.updateSetting({m_c.driverBox->currentText(), m_c.rateBox->currentText(),
+                                  m_c.bitsBox->currentText(), m_c.snbBox->currentText(),
+                                  m_c.nchBox->text()})) {
         m_c.nchBox->setFocus();
         m_c.nchBox->selectAll();
-        return;
     }
-    RecordConfig& config = m_s.config.config();
-    m_s.driver.startUp(m_s.driver.driverNames());
-    matchDriverRate(QStringLiteral("[采样率错误]"));
-    config.ASIODriverName = m_c.driverBox->currentText();
-    config.sampleRate = NumberText::toInt(m_c.rateBox->currentText());
-    config.SNB = m_c.snbBox->currentText();
-    config.SSB = m_c.bitsBox->currentText();
-    config.NCH = NumberText::fromInt(*nch);
-    showConfiguration();
-    m_session.followChanges();
-    m_s.config.save();
-}
-
-void CQuorvelDlg::checkRate(const QString& suffix)
-{
-    m_s.driver.startUp(m_s.driver.driverNames());
-    fillInputCombos();
-    matchDriverRate(suffix);
-}
-
-void CQuorvelDlg::matchDriverRate(const QString& suffix)
-{
-    const RecordConfig& config = m_s.config.config();
-    if (!m_s.driver.driverLoaded() || m_s.driver.driverRate() == config.sampleRate)
-        return;
-    m_s.driver.setDriverRate(config.sampleRate);
-    if (m_s.driver.driverRate() != config.sampleRate)
-        m_s.prompts.message(PrintfText::format("SampleRate Unmatch.\nDriver: %.0f Hz\nTool: %d Hz",
-                                               m_s.driver.driverRate(), config.sampleRate) +
-                            suffix);
 }
 
 void CQuorvelDlg::setRtl(bool rtl)
@@ -662,22 +529,6 @@ void CQuorvelDlg::setRtl(bool rtl)
     m_speaker->markContent();
 }
 
-void CQuorvelDlg::toggleLanguage()
-{
-    const QString path = m_s.config.paths().programFolder() + QStringLiteral("/English.txt");
-    if (!QFile::exists(path)) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write("English");
-        m_s.prompts.inform(
-            QStringLiteral("Resstart Tool to English Version【重新打开工具切换到英文版本】"));
-    } else {
-        QFile::remove(path);
-        m_s.prompts.inform(
-            QStringLiteral("Resstart Tool to Chinese Version【重新打开工具切换到中文版本】"));
-    }
-}
-
 void CQuorvelDlg::editRecordingInfo()
 {
     // Confirming restarts the driver, which must not happen under a running take.
@@ -689,9 +540,7 @@ void CQuorvelDlg::editRecordingInfo()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString before = m_session.sessionKey();
-    checkRate(QString());
-    showConfiguration();
-    m_session.followChanges();
+    m_session.followConfiguration(QString());
     if (m_session.sessionKey() != before) {
         newLogger();
         if (m_s.identity.online)
@@ -721,11 +570,8 @@ void CQuorvelDlg::selectPrompt()
     const bool chosen = dialog.exec() == QDialog::Accepted && dialog.choice();
     // A download brings the project's rate, format and channels: the driver and the view follow
     // them, or every take would be refused for a rate the driver does not run at.
-    if (downloaded) {
-        checkRate(QString());
-        showConfiguration();
-        m_session.followChanges();
-    }
+    if (downloaded)
+        m_session.followConfiguration(QString());
     if (!chosen) {
         m_s.prompts.inform(QStringLiteral("Pormpt Selection Canceled.[放弃文本需求全取消]"));
         return;
@@ -756,11 +602,9 @@ void CQuorvelDlg::openSettings()
     CSettingDlg dialog(form, m_s.languageName, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    checkRate(QStringLiteral("[采样率错误]"));
+    m_session.followConfiguration(QStringLiteral("[采样率错误]"));
     if (m_ftp)
         m_ftp->refreshSettings();
-    showConfiguration();
-    m_session.followChanges();
     followPronounce();
     m_c.contentBox->setFocus();
 }
@@ -831,23 +675,8 @@ void CQuorvelDlg::setTakeCommandsEnabled(bool enabled)
 
 void CQuorvelDlg::prepareWaveforms(const std::array<bool, 4>& channels)
 {
-    const RecordConfig& config = m_s.config.config();
-    for (int ch = 0; ch < 4; ++ch) {
-        CWavemonitor* wave = m_c.waves[std::size_t(ch)];
-        wave->setToolTip(QString());
-        if (channels[std::size_t(ch)]) {
-            wave->setCaption(QStringLiteral("CH%1").arg(ch));
-            wave->prepareRecording(config.sampleRate, m_s.driver.bitsPerSample());
-            wave->setScale(0.0, config.sampleRate / 50, m_s.driver.largestValue());
-            m_c.meters[std::size_t(ch)]->prepareTake(config.sampleRate, m_s.driver.bitsPerSample(),
-                                                     kClipRatio);
-        } else {
-            m_c.meters[std::size_t(ch)]->clear();
-            wave->setCaption(QString());
-            wave->clear();
-            wave->setScale(0.0, config.sampleRate / 50, 0);
-        }
-    }
+    m_c.prepareWaveforms(channels, m_s.config.config().sampleRate, m_s.driver.bitsPerSample(),
+                         m_s.driver.largestValue(), kClipRatio);
 }
 
 void CQuorvelDlg::setRecordingTick(bool running)
@@ -944,27 +773,17 @@ void CQuorvelDlg::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // After a stop signal the program must end without a question nobody may be there to
-    // answer; the upload list and the log cache are kept on disk and go on at the next start.
-    const bool ask = !StopSignals::received();
-    if (ask && m_ftp && m_ftp->runTick() &&
-        m_s.prompts.message(
-            QStringLiteral("FTP Uploader Still Working!\nYes --- Check Progress\n NO --- Force "
-                           "Exit(May cause data loss!)[数据ftp上传仍然进行中，选Yes "
-                           "将检查进度，选No 直接退出]"),
-            {}, IUserPrompts::Buttons::YesNo,
-            IUserPrompts::Icon::Question) == IUserPrompts::Answer::Yes) {
+    switch (m_session.exitStep(m_ftp && m_ftp->runTick(), !m_logCache->cacheEmpty())) {
+    case RecorderSession::Exit::ShowUploads:
         m_ftp->showCentred();
         event->ignore();
         return;
-    }
-    if (ask && !m_logCache->cacheEmpty() &&
-        m_s.prompts.askYesNo(QStringLiteral(
-            "Unuploaded Log detected!\nYes --- Check Log Detail\n NO --- Force Exit(Logs will "
-            "not upload!)[日志ftp上传仍然进行中，选Yes 将检查进度，选No 直接退出]"))) {
+    case RecorderSession::Exit::ShowLogs:
         m_logDlg->showCentred();
         event->ignore();
         return;
+    case RecorderSession::Exit::Close:
+        break;
     }
     if (m_s.driver.driverLoaded())
         m_s.driver.unload();

@@ -84,7 +84,6 @@ public:
     // "Update Setting": the boxes' format becomes the configuration, then the driver restarts.
     void updateSetting();
     void refreshChannelWaveforms() { showChannels(m_session.channels()); }
-    void toggleLanguage();
     // Timer 1001 while a take records: markers, the speaker's cue, elapsed time and status line.
     void recordingTick();
     // "Script": the operator edits the recording information; on OK the session follows it.
@@ -130,6 +129,8 @@ public:
     bool recheckAuthorisation() override;
     void showUtterance(const Utterance& utterance) override;
     void showChannels(const Channels& channels) override;
+    void showConfiguration(const Configuration& configuration) override;
+    void showInputs(const QStringList& names, const std::array<int, 4>& selected) override;
 
     // "退出项目": leaves the project and ends the program when that succeeded.
     void removeFromProject();
@@ -151,13 +152,9 @@ private:
     void wire();
     // Lays the window out for a view without storing it; again whenever the font changes.
     void showView(int mode);
-    // The configuration's driver, format and channel boxes.
-    void showConfiguration();
     void pauseCue();
     void channelToggled(int channel, bool on);
     void inputChosen(int channel, int input);
-    void openSoundEditor(int channel);
-    void fillInputCombos();
     void setRtl(bool rtl);
     void newLogger();
     void playPronounce(const QString& text);
@@ -165,9 +162,6 @@ private:
     void playTake(int channel);
     // Loads the leading-reader index again when its folder or the project changed.
     void followPronounce();
-    // The driver restarts and follows the configured rate; unmatched texts end with suffix.
-    void checkRate(const QString& suffix);
-    void matchDriverRate(const QString& suffix);
     void updateReportCommand();
 
     Services m_s;

@@ -43,6 +43,24 @@ public:
     };
     using Channels = std::array<Channel, 4>;
 
+    // The driver, format and channel boxes.
+    struct Configuration
+    {
+        QString driverName;
+        QString rate;
+        QStringList bitsList; // the lists' values, the configured one included
+        QString bits;
+        QStringList snbList;
+        QString snb;
+        QString sbf;
+        QString nch;
+        int channels = 0; // the first this many channel boxes are on
+        bool manualPause = false;
+    };
+
     virtual void showUtterance(const Utterance& utterance) = 0;
     virtual void showChannels(const Channels& channels) = 0;
+    virtual void showConfiguration(const Configuration& configuration) = 0;
+    // The driver's inputs and the one each channel records.
+    virtual void showInputs(const QStringList& names, const std::array<int, 4>& selected) = 0;
 };

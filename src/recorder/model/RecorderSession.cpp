@@ -8,9 +8,14 @@
 #include "PrintfText.h"
 #include "PromptScript.h"
 #include "RecordingInfo.h"
+#include "LabelValueList.h"
+#include "NumberText.h"
+#include "RecordConfig.h"
 #include "TakeNames.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
@@ -306,4 +311,157 @@ void RecorderSession::watchStopSignal()
             return;
     }
     emit closeRequested();
+}
+
+void RecorderSession::showConfiguration()
+{
+    const RecordConfig& config = m_s.config.config();
+    IRecorderView::Configuration c;
+    c.driverName = config.ASIODriverName;
+    c.rate = NumberText::fromInt(config.sampleRate);
+    const QString folder = m_s.config.paths().configFolder();
+    for (auto [list, name] :
+         {std::pair{&c.bitsList, "SSB.txt"}, std::pair{&c.snbList, "SNB.txt"}}) {
+        const QString path = folder + u'/' + QLatin1String(name);
+        if (QFile::exists(path))
+            *list = LabelValueList::read(path, ConfigVariant::Recorder);
+    }
+    // A configured value its list lacks is still shown, so that Update Setting keeps it.
+    for (auto [list, value] :
+         {std::pair{&c.bitsList, config.SSB}, std::pair{&c.snbList, config.SNB}}) {
+        if (!list->contains(value))
+            list->append(value);
+    }
+    c.bits = config.SSB;
+    c.snb = config.SNB;
+    c.sbf = config.SBF;
+    c.nch = config.NCH;
+    c.channels = std::clamp(NumberText::toInt(config.NCH), 0, 4);
+    for (int ch = 0; ch < 4; ++ch)
+        m_s.driver.setChannelEnabled(ch, ch < c.channels);
+    c.manualPause = config.manualPause;
+    m_s.view.showConfiguration(c);
+}
+
+void RecorderSession::showInputs()
+{
+    std::array<int, 4> selected{};
+    for (int ch = 0; ch < 4; ++ch)
+        selected[std::size_t(ch)] = m_s.driver.channelInput(ch);
+    m_s.view.showInputs(m_s.driver.inputNames(), selected);
+}
+
+void RecorderSession::restartDriver(const QString& suffix)
+{
+    m_s.driver.startUp(m_s.driver.driverNames());
+    showInputs();
+    const RecordConfig& config = m_s.config.config();
+    if (!m_s.driver.driverLoaded() || m_s.driver.driverRate() == config.sampleRate)
+        return;
+    m_s.driver.setDriverRate(config.sampleRate);
+    if (m_s.driver.driverRate() != config.sampleRate)
+        m_s.prompts.message(PrintfText::format("SampleRate Unmatch.\nDriver: %.0f Hz\nTool: %d Hz",
+                                               m_s.driver.driverRate(), config.sampleRate) +
+                            suffix);
+}
+
+void RecorderSession::followConfiguration(const QString& rateSuffix)
+{
+    restartDriver(rateSuffix);
+    showConfiguration();
+    followChanges();
+}
+
+bool RecorderSession::updateSetting(const Format& format)
+{
+    // The channel count goes into every label as typed: only a whole 1..4 is one.
+    const std::optional<int> nch = NumberText::wholeInt(format.nch, 1, 4);
+    if (!nch) {
+        m_s.prompts.message(QStringLiteral("Please enter an integer between 1 and 4."), {},
+                            IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+        return false;
+    }
+    // The values first, then the driver: the start-up checks the format it is to record.
+    RecordConfig& config = m_s.config.config();
+    config.ASIODriverName = format.driverName;
+    config.sampleRate = NumberText::toInt(format.rate);
+    config.SNB = format.snb;
+    config.SSB = format.bits;
+    config.NCH = NumberText::fromInt(*nch);
+    followConfiguration(QStringLiteral("[采样率错误]"));
+    m_s.config.save();
+    return true;
+}
+
+bool RecorderSession::chooseInput(int channel, int input)
+{
+    for (int other = 0; other < 4; ++other) {
+        if (other != channel && m_s.driver.channelInput(other) == input) {
+            m_s.prompts.message(QStringLiteral("Channel %1 has the same input!").arg(other + 1), {},
+                                IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+            return false;
+        }
+    }
+    m_s.driver.setChannelInput(channel, input);
+    m_s.config.save();
+    return true;
+}
+
+void RecorderSession::openSoundEditor(int channel)
+{
+    if (isRecording())
+        return;
+    const QString path = m_s.driver.filePath(channel);
+    if (path.trimmed().isEmpty())
+        return;
+    const QString editor = m_s.config.config().CoolEditPath;
+    if (editor.trimmed().isEmpty()) {
+        m_s.prompts.message(QStringLiteral("No sound editor is set: choose one as \"Cool Edit\" "
+                                           "in Setting.[未设置回放软件，请在设置中选择回放软件]"),
+                            {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+        return;
+    }
+    if (!QProcess::startDetached(editor, {path}))
+        m_s.prompts.message(QStringLiteral("The sound editor could not be started: %1"
+                                           "[回放软件无法启动]")
+                                .arg(editor),
+                            {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+}
+
+void RecorderSession::toggleLanguage()
+{
+    const QString path = m_s.config.paths().programFolder() + QStringLiteral("/English.txt");
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("English");
+        m_s.prompts.inform(
+            QStringLiteral("Resstart Tool to English Version【重新打开工具切换到英文版本】"));
+    } else {
+        QFile::remove(path);
+        m_s.prompts.inform(
+            QStringLiteral("Resstart Tool to Chinese Version【重新打开工具切换到中文版本】"));
+    }
+}
+
+RecorderSession::Exit RecorderSession::exitStep(bool uploadsRunning, bool logsCached)
+{
+    // After a stop signal the program must end without a question nobody may be there to
+    // answer; the upload list and the log cache are kept on disk and go on at the next start.
+    if (unattended())
+        return Exit::Close;
+    if (uploadsRunning &&
+        m_s.prompts.message(
+            QStringLiteral("FTP Uploader Still Working!\nYes --- Check Progress\n NO --- Force "
+                           "Exit(May cause data loss!)[数据ftp上传仍然进行中，选Yes "
+                           "将检查进度，选No 直接退出]"),
+            {}, IUserPrompts::Buttons::YesNo,
+            IUserPrompts::Icon::Question) == IUserPrompts::Answer::Yes)
+        return Exit::ShowUploads;
+    if (logsCached &&
+        m_s.prompts.askYesNo(QStringLiteral(
+            "Unuploaded Log detected!\nYes --- Check Log Detail\n NO --- Force Exit(Logs will "
+            "not upload!)[日志ftp上传仍然进行中，选Yes 将检查进度，选No 直接退出]")))
+        return Exit::ShowLogs;
+    return Exit::Close;
 }

@@ -74,6 +74,45 @@ public:
     // The channel strips of the current utterance.
     IRecorderView::Channels channels() const;
 
+    // The driver, format and channel boxes as configured; the driver records those channels.
+    void showConfiguration();
+    // The loaded driver's inputs and the one each channel records.
+    void showInputs();
+    // Starts the driver again with the configuration, shows its inputs and matches its rate;
+    // a rate it cannot run at is told, with suffix after the text.
+    void restartDriver(const QString& suffix);
+    // After the settings dialog, the recording-information dialog or a corpus download changed
+    // the configuration: the driver, the boxes and the session follow.
+    void followConfiguration(const QString& rateSuffix);
+
+    // "Update Setting": the boxes' format becomes the configuration, then the driver starts
+    // again with it. False (nothing changed) when the channel count is not a whole 1..4.
+    struct Format
+    {
+        QString driverName;
+        QString rate;
+        QString bits;
+        QString snb;
+        QString nch;
+    };
+    bool updateSetting(const Format& format);
+    // Makes input the channel's recording input unless another channel records it; false, after
+    // telling the operator, when it stays as it was.
+    bool chooseInput(int channel, int input);
+    // Starts the configured sound editor on the channel's last file.
+    void openSoundEditor(int channel);
+    // Switches the language at the next start.
+    void toggleLanguage();
+
+    // What closing the window needs first: nothing, the upload list or the log window.
+    enum class Exit
+    {
+        Close,
+        ShowUploads,
+        ShowLogs
+    };
+    Exit exitStep(bool uploadsRunning, bool logsCached);
+
     // Level check: starts the driver for up to 30 s, or stops it.
     void toggleLevelCheck();
     bool levelCheckRunning() const;

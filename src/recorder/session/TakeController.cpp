@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPointer>
 
 #include <memory>
 
@@ -40,12 +39,12 @@ TakeController::TakeController(Services services, Clock clock, Ending ending)
         timer->start();
         m_clock = [timer] { return timer->elapsed(); };
     }
-    m_worker.setMaxThreadCount(1);
 }
 
 TakeController::~TakeController()
 {
-    m_worker.waitForDone();
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 QString TakeController::clockText(qint64 seconds)
@@ -98,14 +97,15 @@ void TakeController::run(std::function<void()> work, std::function<void()> done)
         done();
         return;
     }
-    QPointer<TakeController> self(this);
-    m_worker.start([this, self, work = std::move(work), done = std::move(done)] {
+    // The continuation joins the worker before it reads what the worker wrote: the join is the
+    // hand-over, visible to thread checkers too.
+    m_worker = std::thread([this, work = std::move(work), done = std::move(done)] {
         work();
         QMetaObject::invokeMethod(
             this,
-            [self, done] {
-                if (self)
-                    done();
+            [this, done] {
+                m_worker.join();
+                done();
             },
             Qt::QueuedConnection);
     });
@@ -449,11 +449,17 @@ void TakeController::checkTakes(const QStringList& ids)
         },
         [this, results, folder] {
             bool all = true;
+            QString summary = QStringLiteral("Checked takes:[已检测录音]");
             for (const Checked& c : *results) {
                 if (!c.outcome.firstFile.isEmpty() && m_progress.sessionFolder() == folder)
                     m_progress.setTake(c.id, c.outcome.accepted, c.outcome.durationMs,
                                        c.outcome.verdict, c.outcome.firstFile);
                 all = all && c.outcome.accepted;
+                summary += u'\n' + c.id + QStringLiteral(": ") +
+                           (c.outcome.accepted
+                                ? QStringLiteral("accepted[合格]")
+                                : QStringLiteral("not accepted, record it again[不合格，请重录] ") +
+                                      SessionProgress::oneLine(c.outcome.verdict));
             }
             m_phase = Phase::Idle;
             m_s.view.setTotalTime(totalTimeText());
@@ -461,6 +467,8 @@ void TakeController::checkTakes(const QStringList& ids)
             m_s.view.setTakeCommandsEnabled(true);
             m_s.view.showMembers();
             m_s.view.setRecordButton(kRecordCaption, !m_progress.finished());
+            if (!m_s.view.unattended())
+                m_s.prompts.inform(summary);
             emit takeEnded(all);
         });
 }

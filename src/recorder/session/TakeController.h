@@ -11,9 +11,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 
 #include <functional>
+#include <thread>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -172,5 +172,6 @@ private:
     SessionProgress m_progress;
     Outcome m_outcome;
     bool m_written = true;
-    QThreadPool m_worker;
+    // The take end's worker, joined by the step that follows it on the GUI thread.
+    std::thread m_worker;
 };

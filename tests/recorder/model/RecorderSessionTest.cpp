@@ -53,6 +53,13 @@ public:
     }
     void showUtterance(const Utterance& u) override { utterance = u; }
     void showChannels(const Channels& c) override { channels = c; }
+    void showConfiguration(const Configuration& c) override { configuration = c; }
+    void showInputs(const QStringList&, const std::array<int, 4>& selected) override
+    {
+        inputs = selected;
+    }
+    Configuration configuration;
+    std::array<int, 4> inputs{};
 };
 
 } // namespace
@@ -262,6 +269,7 @@ TEST_F(RecorderSessionTest, UncheckedTakesCountOnceChecked)
     restart();
     EXPECT_EQ(session->controller().progress().take("A01").state,
               SessionProgress::TakeState::Accepted);
+    EXPECT_EQ(prompts.texts().constLast(), "Checked takes:[已检测录音]\nA01: accepted[合格]");
     restart();
     EXPECT_EQ(script.currentId(), "A02");
 }
@@ -331,4 +339,25 @@ TEST_F(RecorderSessionTest, AStopSignalEndsTheTakeWithoutBoxesAndClosesTheWindow
     EXPECT_TRUE(QFile::exists(errorList()));
     EXPECT_EQ(session->controller().progress().take("A01").state,
               SessionProgress::TakeState::Rejected);
+}
+
+TEST_F(RecorderSessionTest, UpdateSettingTakesTheValuesBeforeTheDriverStarts)
+{
+    // The driver start-up sees what it is to record: one press is enough.
+    QString rateAtStart;
+    driver.onStartUp = [&] { rateAtStart = QString::number(model.config().sampleRate); };
+    EXPECT_TRUE(session->updateSetting({"Quorvel Virtual Driver", "16000", "24", "3, signed", "3"}));
+    EXPECT_EQ(rateAtStart, "16000");
+    EXPECT_EQ(model.config().SSB, "24");
+    EXPECT_EQ(view.configuration.nch, "3");
+    EXPECT_EQ(view.configuration.channels, 3);
+    EXPECT_TRUE(view.configuration.bitsList.contains("24"));
+
+    for (const char* nch : {"12abc", "0", "5", ""}) {
+        SCOPED_TRACE(nch);
+        prompts.clear();
+        EXPECT_FALSE(session->updateSetting({"Quorvel Virtual Driver", "48000", "16", "2, signed", nch}));
+        EXPECT_EQ(model.config().NCH, "3");
+        EXPECT_EQ(prompts.texts(), QStringList{"Please enter an integer between 1 and 4."});
+    }
 }
