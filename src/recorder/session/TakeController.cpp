@@ -97,18 +97,20 @@ void TakeController::run(std::function<void()> work, std::function<void()> done)
         done();
         return;
     }
-    // The continuation joins the worker before it reads what the worker wrote: the join is the
-    // hand-over, visible to thread checkers too.
-    m_worker = std::thread([this, work = std::move(work), done = std::move(done)] {
+    // Only the worker's end is posted: workerDone joins it before anything it wrote is read, so
+    // the join is the hand-over, which thread checkers see too.
+    m_done = std::move(done);
+    m_worker = std::thread([this, work = std::move(work)] {
         work();
-        QMetaObject::invokeMethod(
-            this,
-            [this, done] {
-                m_worker.join();
-                done();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "workerDone", Qt::QueuedConnection);
     });
+}
+
+void TakeController::workerDone()
+{
+    m_worker.join();
+    const std::function<void()> done = std::move(m_done);
+    done();
 }
 
 QString TakeController::sessionFolder() const

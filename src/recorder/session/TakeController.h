@@ -109,6 +109,9 @@ signals:
     // A take (or a check of earlier takes) has ended and everything of it is shown.
     void takeEnded(bool accepted);
 
+private slots:
+    void workerDone();
+
 private:
     enum class Phase
     {
@@ -174,4 +177,5 @@ private:
     bool m_written = true;
     // The take end's worker, joined by the step that follows it on the GUI thread.
     std::thread m_worker;
+    std::function<void()> m_done; // what follows the worker, on the GUI thread
 };
