@@ -1,6 +1,5 @@
 #include "QuorvelDlg.h"
 
-#include "ActionRecorder.h"
 #include "ClientDlg.h"
 #include "ConfigModel.h"
 #include "CorpusDownload.h"
@@ -11,9 +10,7 @@
 #include "IUserPrompts.h"
 #include "LabelValueList.h"
 #include "LevelMeterBar.h"
-#include "LogCache.h"
 #include "LogDlg.h"
-#include "LoginFlow.h"
 #include "NumberText.h"
 #include "OnlineIdentity.h"
 #include "PRONOUNCEDLG.h"
@@ -77,6 +74,8 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
       m_session({m_s.config, m_s.script, m_s.info, m_s.identity, m_s.prompts, m_s.driver,
                  m_s.capture, m_s.checks, *this, m_s.clock, m_s.ending,
                  [] { return StopSignals::received(); }}),
+      m_online({m_s.config, m_s.identity, m_s.prompts, m_s.version,
+                m_s.languageName == u"English"}),
       m_pronounceReload(m_pronounce, [this] {
           if (m_contentMarks)
               m_contentMarks->mark();
@@ -101,9 +100,7 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
         m_ftp = new CFtpDlg(*m_s.uploads, m_s.prompts, m_s.languageName, this);
         connect(m_ftp, &CFtpDlg::statusChanged, m_c.statusPanes[2], &QLabel::setText);
     }
-    m_logCache = std::make_unique<LogCache>(m_s.version);
-    m_actions = std::make_unique<ActionRecorder>(m_s.identity, *m_logCache);
-    m_logDlg = new CLogDlg(*m_logCache, m_s.languageName, this);
+    m_logDlg = new CLogDlg(m_online.logCache(), m_s.languageName, this);
     const auto idle = [this] { return !m_session.isRecording(); };
     const auto play = [this](const QString& text) { playPronounce(text); };
     m_contentMarks = new PronounceBox(m_c.contentBox, m_pronounce, idle, play);
@@ -194,12 +191,12 @@ void CQuorvelDlg::wire()
     on(Id::kPronounceCommand, [this] { downloadPronounce(); });
     on(Id::kLogUploadCommand, [this] { m_logDlg->showCentred(); });
     on(Id::kSwitchSpeakerCommand, [this] {
-        if (m_login && m_s.identity.online && !refusedWhileRecording())
-            m_login->switchSpeaker();
+        if (m_online.login() && !refusedWhileRecording())
+            m_online.login()->switchSpeaker();
     });
     on(Id::kUnbindSpeakerCommand, [this] {
-        if (m_login && m_s.identity.online)
-            m_login->unbindSpeaker();
+        if (m_online.login())
+            m_online.login()->unbindSpeaker();
     });
     on(Id::kSimplifiedViewCommand, [this] { applyViewMode(1); });
     on(Id::kFullViewCommand, [this] { applyViewMode(0); });
@@ -258,46 +255,27 @@ bool CQuorvelDlg::initialise()
     m_session.openSession();
     applyViewMode(m_s.config.config().showMode == 1 ? 1 : 0);
 
-    newLogger();
-    if (!m_s.loginDialogs) {
-        m_s.identity.online = false;
-        applyOnlineIdentity(false);
-        return true;
-    }
-    RecordConfig& config = m_s.config.config();
-    const Deployment& deployment = m_s.config.store().deployment();
-    m_login = std::make_unique<LoginFlow>(
-        LoginFlow::Services{config,
-                            m_s.identity,
-                            *m_s.loginDialogs,
-                            m_s.prompts,
-                            WebEndpoint::user(config, deployment),
-                            WebEndpoint::file(deployment),
-                            deployment.ftpRemoteRoot,
-                            config.scriptPath,
-                            m_s.languageName == u"English",
-                            [this] { applyOnlineIdentity(m_s.identity.projectAuthorised); },
-                            [this] {
-                                if (m_ftp)
-                                    m_ftp->refreshSettings();
-                                followPronounce();
-                            },
-                            // Cached records keep the identity they were written with: a switch
-                            // need not wait for a running log pass.
-                            {}});
-    const LoginFlow::Outcome outcome = m_login->startUp();
+    m_online.newLogger();
+    showIdentity();
+    const LoginFlow::Outcome outcome = m_online.startLogin(
+        m_s.loginDialogs, [this] { showIdentity(); },
+        [this] {
+            if (m_ftp)
+                m_ftp->refreshSettings();
+            followPronounce();
+        });
     showView(m_viewMode);
     return outcome != LoginFlow::Outcome::Exit;
 }
 
 bool CQuorvelDlg::recheckAuthorisation()
 {
-    return m_login && m_login->recheckAuthorisation();
+    return m_online.recheckAuthorisation();
 }
 
 void CQuorvelDlg::removeFromProject()
 {
-    if (m_login && m_s.identity.online && m_login->removeFromProject())
+    if (m_online.login() && m_online.login()->removeFromProject())
         done(QDialog::Accepted);
 }
 
@@ -315,30 +293,13 @@ void CQuorvelDlg::downloadPronounce()
     m_pronounceReload.reload();
 }
 
-void CQuorvelDlg::applyOnlineIdentity(bool projectAuthorised)
+void CQuorvelDlg::showIdentity()
 {
-    const OnlineIdentity& id = m_s.identity;
-    if (!id.online) {
-        m_c.statusPanes[1]->setText(QStringLiteral("WebLog:Disabled"));
-        m_c.statusPanes[0]->clear();
-        m_speaker->setWindowTitle(QStringLiteral("Client:None"));
-        return;
-    }
-    m_c.statusPanes[1]->setText(QStringLiteral("WebLog:Enabled"));
-    m_c.statusPanes[0]->setText(
-        PrintfText::format(projectAuthorised ? "Speaker[%s(%s)]|Auth[Yes]|Project[%s]"
-                                             : "Speaker[%s(%s)]|Auth[No]|Project[%s]",
-                           qUtf8Printable(id.speakerName), qUtf8Printable(id.speakerId),
-                           qUtf8Printable(id.projectNo)));
-    m_speaker->setWindowTitle(PrintfText::format("Client:%s(%s)", qUtf8Printable(id.speakerName),
-                                                 qUtf8Printable(id.speakerId)));
-    newLogger();
-}
-
-void CQuorvelDlg::newLogger()
-{
-    m_logCache->recreate(WebEndpoint::log(m_s.config.config(), m_s.config.store().deployment()),
-                         m_s.config.paths().logCacheFolder());
+    const RecorderOnline::Status status = m_online.status();
+    m_c.statusPanes[0]->setText(status.message);
+    m_c.statusPanes[1]->setText(status.webLog);
+    m_speaker->setWindowTitle(status.speakerTitle);
+    m_online.newLogger();
 }
 
 void CQuorvelDlg::showInputs(const QStringList& names, const std::array<int, 4>& selected)
@@ -539,14 +500,8 @@ void CQuorvelDlg::editRecordingInfo()
     CRecordConfDlg dialog(editor, m_s.languageName, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString before = m_session.sessionKey();
     m_session.followConfiguration(QString());
-    if (m_session.sessionKey() != before) {
-        newLogger();
-        if (m_s.identity.online)
-            m_actions->refreshNetwork(WebEndpoint::address(m_s.config.store().deployment()));
-        m_actions->selectPrompt(m_s.info.promptFile, false);
-    }
+    m_online.promptSelected(m_s.info.promptFile, false);
     followPronounce();
     m_c.contentBox->setFocus();
 }
@@ -577,8 +532,8 @@ void CQuorvelDlg::selectPrompt()
         return;
     }
     const PromptSelection::Choice& choice = *dialog.choice();
-    if (m_login)
-        m_login->bindAtSelection(choice.speakerCode);
+    if (LoginFlow* login = m_online.login())
+        login->bindAtSelection(choice.speakerCode);
     m_s.info.promptFile = choice.promptFile;
     m_s.info.SES = choice.sessionId;
     m_s.info.SCD = choice.speakerCode;
@@ -587,10 +542,7 @@ void CQuorvelDlg::selectPrompt()
     // Choosing a prompt file (again) opens its session afresh: that is how a finished session is
     // left, and how a session is resumed.
     m_session.openSession();
-    newLogger();
-    if (m_s.identity.online)
-        m_actions->refreshNetwork(WebEndpoint::address(m_s.config.store().deployment()));
-    m_actions->selectPrompt(m_s.info.promptFile, true);
+    m_online.promptSelected(m_s.info.promptFile, true);
 }
 
 void CQuorvelDlg::openSettings()
@@ -618,10 +570,11 @@ void CQuorvelDlg::applyViewMode(int mode)
 void CQuorvelDlg::showView(int mode)
 {
     m_viewMode = mode == 1 ? 1 : 0;
-    const bool online = m_login && m_s.identity.online;
+    LoginFlow* login = m_online.login();
+    const bool online = login != nullptr;
     const QSize size =
         m_c.layOut(m_viewMode, simplifiedRows(m_s.config.config().NCH),
-                   online && (m_viewMode != 0 || m_login->removeButtonVisible()), font());
+                   online && (m_viewMode != 0 || login->removeButtonVisible()), font());
     m_c.pronounceButton->setVisible(m_viewMode == 0 && online);
     setFixedSize(size);
 }
@@ -694,14 +647,14 @@ void CQuorvelDlg::setRecordingTick(bool running)
         if (channels[std::size_t(ch)])
             waves.append(m_s.capture.filePath(ch));
     }
-    m_actions->recordFinish(m_s.info.promptFile, m_s.script.currentId(),
+    m_online.actions().recordFinish(m_s.info.promptFile, m_s.script.currentId(),
                             m_s.script.currentContent(), waves, m_takeStart, PreciseTime::now());
 }
 
 void CQuorvelDlg::sessionFinished()
 {
     const std::optional<Session> session = m_s.config.lists().session(m_s.info.SES);
-    m_actions->sessionFinish(m_s.info.promptFile, session ? session->batchId : QString());
+    m_online.actions().sessionFinish(m_s.info.promptFile, session ? session->batchId : QString());
     if (m_report)
         m_report->sessionFinished(controller().sessionFolder());
     updateReportCommand();
@@ -773,7 +726,7 @@ void CQuorvelDlg::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    switch (m_session.exitStep(m_ftp && m_ftp->runTick(), !m_logCache->cacheEmpty())) {
+    switch (m_session.exitStep(m_ftp && m_ftp->runTick(), !m_online.logCache().cacheEmpty())) {
     case RecorderSession::Exit::ShowUploads:
         m_ftp->showCentred();
         event->ignore();

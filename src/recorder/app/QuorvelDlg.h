@@ -5,6 +5,7 @@
 #include "PronouncePlayer.h"
 #include "PronounceReload.h"
 #include "QuorvelControls.h"
+#include "RecorderOnline.h"
 #include "RecorderSession.h"
 
 #include <QDialog>
@@ -12,14 +13,11 @@
 
 #include <memory>
 
-class ActionRecorder;
 class CClientDlg;
 class CFtpDlg;
 class CUploadQueue;
 class CLogDlg;
 class ILoginDialogs;
-class LoginFlow;
-class LogCache;
 class PronounceBox;
 class ReportFlow;
 class CLevelMeterBar;
@@ -93,12 +91,12 @@ public:
     // "Setting": the settings dialog; on OK the driver, the rate and the session view follow.
     void openSettings();
 
-    // Shows the online identity in the status bar and the speaker window's title and makes a
-    // new action logger; the login flow calls it once the identity is settled.
-    void applyOnlineIdentity(bool projectAuthorised);
+    // The online identity in the status bar and the speaker window's title, with a new action
+    // logger; the login flow calls it once the identity is settled.
+    void showIdentity();
     // The action-log records; the upload window reports ended tasks through it.
-    ActionRecorder& actions() { return *m_actions; }
-    LogCache& logCache() { return *m_logCache; }
+    ActionRecorder& actions() { return m_online.actions(); }
+    LogCache& logCache() { return m_online.logCache(); }
     CLogDlg& logWindow() { return *m_logDlg; }
 
     CClientDlg& speakerWindow() { return *m_speaker; }
@@ -156,7 +154,6 @@ private:
     void channelToggled(int channel, bool on);
     void inputChosen(int channel, int input);
     void setRtl(bool rtl);
-    void newLogger();
     void playPronounce(const QString& text);
     // Plays the current utterance's take of channel; the first enabled one with a file when < 0.
     void playTake(int channel);
@@ -169,9 +166,7 @@ private:
     RecorderSession m_session;
     std::unique_ptr<CClientDlg> m_speaker;
     CFtpDlg* m_ftp = nullptr;
-    std::unique_ptr<LogCache> m_logCache;
-    std::unique_ptr<ActionRecorder> m_actions;
-    std::unique_ptr<LoginFlow> m_login;
+    RecorderOnline m_online;
     std::unique_ptr<ReportFlow> m_report;
     CLogDlg* m_logDlg = nullptr;
     PronounceIndex m_pronounce;
