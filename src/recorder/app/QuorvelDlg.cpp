@@ -2,51 +2,36 @@
 
 #include "ClientDlg.h"
 #include "ConfigModel.h"
-#include "CorpusDownload.h"
-#include "Deployment.h"
 #include "FtpDlg.h"
 #include "IDriverControl.h"
 #include "ITakeCapture.h"
 #include "IUserPrompts.h"
-#include "LabelValueList.h"
 #include "LevelMeterBar.h"
 #include "LogDlg.h"
 #include "NumberText.h"
 #include "OnlineIdentity.h"
-#include "PRONOUNCEDLG.h"
 #include "PreciseTime.h"
 #include "PrintfText.h"
-#include "PromptDlg.h"
 #include "PromptScript.h"
-#include "PromptSelection.h"
 #include "PronounceBox.h"
-#include "RecordConfDlg.h"
 #include "RecordConfig.h"
-#include "RecordInfoEditor.h"
 #include "RecorderControlIds.h"
 #include "RecordingInfo.h"
 #include "ReportFlow.h"
-#include "SessionReport.h"
-#include "SettingDlg.h"
-#include "SettingsForm.h"
 #include "SignalMeasure.h"
 #include "StopSignals.h"
-#include "TakePlayback.h"
 #include "UploadQueue.h"
 #include "Wavemonitor.h"
-#include "WebEndpoint.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -74,21 +59,30 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
       m_session({m_s.config, m_s.script, m_s.info, m_s.identity, m_s.prompts, m_s.driver,
                  m_s.capture, m_s.checks, *this, m_s.clock, m_s.ending,
                  [] { return StopSignals::received(); }}),
-      m_online({m_s.config, m_s.identity, m_s.prompts, m_s.version,
-                m_s.languageName == u"English"}),
-      m_pronounceReload(m_pronounce, [this] {
-          if (m_contentMarks)
-              m_contentMarks->mark();
-          m_speaker->markContent();
-      })
+      m_online(
+          {m_s.config, m_s.identity, m_s.prompts, m_s.version, m_s.languageName == u"English"}),
+      m_playback(
+          m_s.prompts,
+          [this](int channel, double seconds) {
+              for (int ch = 0; ch < 4; ++ch)
+                  m_c.waves[std::size_t(ch)]->setPlayCursor(ch == channel ? seconds : -1.0);
+          },
+          [this] {
+              if (m_contentMarks)
+                  m_contentMarks->mark();
+              if (m_speaker)
+                  m_speaker->markContent();
+          }),
+      m_dialogs({this, m_s.config, m_s.info, m_s.identity, m_s.prompts, m_s.driver, m_session,
+                 m_online, m_playback, m_s.languageName, [this] {
+                     if (m_ftp)
+                         m_ftp->refreshSettings();
+                     followPronounce();
+                     m_c.contentBox->setFocus();
+                 }})
 {
     setObjectName(QStringLiteral("dlg102"));
     setWindowTitle(QStringLiteral("Quorvel"));
-    m_takePlayback =
-        std::make_unique<TakePlayback>(m_player, m_s.prompts, [this](int channel, double seconds) {
-            for (int ch = 0; ch < 4; ++ch)
-                m_c.waves[std::size_t(ch)]->setPlayCursor(ch == channel ? seconds : -1.0);
-        });
     m_tick = new QTimer(this);
     m_tick->setInterval(100);
     connect(m_tick, &QTimer::timeout, this, &CQuorvelDlg::recordingTick);
@@ -102,19 +96,19 @@ CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     }
     m_logDlg = new CLogDlg(m_online.logCache(), m_s.languageName, this);
     const auto idle = [this] { return !m_session.isRecording(); };
-    const auto play = [this](const QString& text) { playPronounce(text); };
-    m_contentMarks = new PronounceBox(m_c.contentBox, m_pronounce, idle, play);
-    m_speaker->setPronounce(m_pronounce, idle, play);
+    // A take owns the driver; clicks during one are ignored.
+    const auto play = [this](const QString& text) {
+        if (!m_session.isRecording())
+            m_playback.playWord(text);
+    };
+    m_contentMarks = new PronounceBox(m_c.contentBox, m_playback.index(), idle, play);
+    m_speaker->setPronounce(m_playback.index(), idle, play);
     if (m_s.pages)
         m_report = std::make_unique<ReportFlow>(m_s.prompts, *m_s.pages);
     wire();
     followPronounce();
     // The configured view is applied by initialise(); storing one here would overwrite it.
     showView(0);
-    // Hands the driver back once a leading-reader recording has played.
-    auto* playerWatch = new QTimer(this);
-    connect(playerWatch, &QTimer::timeout, this, [this] { m_player.finishIfDone(); });
-    playerWatch->start(200);
 }
 
 CQuorvelDlg::~CQuorvelDlg() = default;
@@ -172,7 +166,11 @@ void CQuorvelDlg::wire()
     });
     connect(&m_session, &RecorderSession::levelCheckChanged, m_c.action(Id::kLevelCheckCommand),
             &QAction::setChecked);
-    on(Id::kSessionReportCommand, [this] { openSessionReport(); });
+    on(Id::kSessionReportCommand, [this] {
+        if (m_report && !refusedWhileRecording())
+            m_report->open(controller().sessionFolder(), m_s.config.paths().programFolder(),
+                           m_s.config.config());
+    });
     connect(m_c.menu->actions().first()->menu(), &QMenu::aboutToShow, this,
             &CQuorvelDlg::updateReportCommand);
     if (m_report) {
@@ -219,7 +217,7 @@ void CQuorvelDlg::wire()
     });
     // A stop signal ends a running take cleanly, then the program.
     connect(&m_session, &RecorderSession::closeRequested, this, [this] {
-        m_player.stop();
+        m_playback.stop();
         close();
     });
 }
@@ -268,29 +266,10 @@ bool CQuorvelDlg::initialise()
     return outcome != LoginFlow::Outcome::Exit;
 }
 
-bool CQuorvelDlg::recheckAuthorisation()
-{
-    return m_online.recheckAuthorisation();
-}
-
 void CQuorvelDlg::removeFromProject()
 {
     if (m_online.login() && m_online.login()->removeFromProject())
         done(QDialog::Accepted);
-}
-
-void CQuorvelDlg::downloadPronounce()
-{
-    if (refusedWhileRecording())
-        return;
-    CPRONOUNCEDLG dialog(
-        PronounceDownload::Request::of(m_s.config.config(), m_s.config.store().deployment()),
-        m_s.prompts, m_s.languageName, this);
-    connect(&dialog.download(), &PronounceDownload::finished, this,
-            [this] { m_pronounceReload.reload(); });
-    dialog.exec();
-    // A download cancelled by closing may have unpacked part of the package.
-    m_pronounceReload.reload();
 }
 
 void CQuorvelDlg::showIdentity()
@@ -324,28 +303,9 @@ void CQuorvelDlg::showUtterance(const Utterance& u)
     m_speaker->setTexts(m_session.speakerStatus(), u.prompt, u.content);
 }
 
-void CQuorvelDlg::showChannels(const Channels& channels)
-{
-    m_c.showChannels(channels, m_s.driver.largestValue());
-}
-
 void CQuorvelDlg::followPronounce()
 {
-    const RecordConfig& config = m_s.config.config();
-    m_pronounceReload.follow(config.pronoucerPath, config.project_no);
-}
-
-void CQuorvelDlg::playPronounce(const QString& text)
-{
-    // A take owns the driver; clicks during one are ignored.
-    if (m_session.isRecording())
-        return;
-    const std::optional<QString> path = m_pronounce.recordingFor(text);
-    std::string error;
-    if (path) {
-        m_takePlayback->stop();
-        m_player.play(QFile::encodeName(*path).toStdString(), error);
-    }
+    m_playback.follow(m_s.config.config().pronoucerPath, m_s.config.config().project_no);
 }
 
 void CQuorvelDlg::playTake(int channel)
@@ -355,28 +315,14 @@ void CQuorvelDlg::playTake(int channel)
     std::array<bool, 4> enabled{};
     for (int ch = 0; ch < 4; ++ch)
         enabled[std::size_t(ch)] = m_s.driver.channelEnabled(ch);
-    m_takePlayback->play(channel, enabled,
-                         [this](int ch) { return m_session.channelWavePath(ch); });
+    m_playback.playTake(channel, enabled, [this](int ch) { return m_session.channelWavePath(ch); });
 }
 
 void CQuorvelDlg::updateReportCommand()
 {
     m_c.action(Id::kSessionReportCommand)
-        ->setEnabled(m_report && !m_report->running() && !m_session.isRecording() &&
-                     !m_report->subject(controller().sessionFolder()).isEmpty());
-}
-
-void CQuorvelDlg::openSessionReport()
-{
-    if (!m_report || refusedWhileRecording())
-        return;
-    const QString session = m_report->subject(controller().sessionFolder());
-    if (session.isEmpty())
-        return;
-    m_report->start(session,
-                    SessionReport::errorListPath(session, m_s.config.paths().programFolder(),
-                                                 m_s.config.config()),
-                    m_s.config.config());
+        ->setEnabled(m_report && !m_session.isRecording() &&
+                     m_report->available(controller().sessionFolder()));
 }
 
 void CQuorvelDlg::recordingTick()
@@ -404,32 +350,12 @@ void CQuorvelDlg::recordingTick()
     m_c.elapsedBox->setText(m_session.elapsedText());
 }
 
-void CQuorvelDlg::setSpeakerCue(bool on)
-{
-    m_speaker->setCue(on);
-}
-
 void CQuorvelDlg::clearSpeakerPause()
 {
     m_pauseTimer->stop();
     if (m_speaker->isPaused())
         m_speaker->pauseEnd();
     m_speaker->setCue(false);
-}
-
-bool CQuorvelDlg::speakerVisible() const
-{
-    return m_speaker->isVisible();
-}
-
-void CQuorvelDlg::showThankYou()
-{
-    m_speaker->showThankYou();
-}
-
-void CQuorvelDlg::setTotalTime(const QString& text)
-{
-    m_c.totalBox->setText(text);
 }
 
 void CQuorvelDlg::pauseCue()
@@ -490,77 +416,6 @@ void CQuorvelDlg::setRtl(bool rtl)
     m_speaker->markContent();
 }
 
-void CQuorvelDlg::editRecordingInfo()
-{
-    // Confirming restarts the driver, which must not happen under a running take.
-    if (refusedWhileRecording())
-        return;
-    // Without a web login the recorder is offline: no speaker ID is preset.
-    RecordInfoEditor editor(m_s.config, m_s.info, m_s.prompts, m_s.driver.supportedRates());
-    CRecordConfDlg dialog(editor, m_s.languageName, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_session.followConfiguration(QString());
-    m_online.promptSelected(m_s.info.promptFile, false);
-    followPronounce();
-    m_c.contentBox->setFocus();
-}
-
-void CQuorvelDlg::selectPrompt()
-{
-    // Another session's names must not reach the files of the running take.
-    if (refusedWhileRecording())
-        return;
-    PromptSelection selection(m_s.config.config(), m_s.prompts, m_s.config.paths().programFolder(),
-                              m_s.identity.speakerCode);
-    CPromptDlg dialog(selection, m_s.languageName, this);
-    CorpusDownload corpus(WebEndpoint::file(m_s.config.store().deployment()), m_s.prompts,
-                          m_s.identity.speakerCode);
-    bool downloaded = false;
-    dialog.setDownload([&](const QString& code) {
-        RecordConfig& config = m_s.config.config();
-        corpus.run(code, config, config.scriptPath);
-        downloaded = true;
-    });
-    const bool chosen = dialog.exec() == QDialog::Accepted && dialog.choice();
-    // A download brings the project's rate, format and channels: the driver and the view follow
-    // them, or every take would be refused for a rate the driver does not run at.
-    if (downloaded)
-        m_session.followConfiguration(QString());
-    if (!chosen) {
-        m_s.prompts.inform(QStringLiteral("Pormpt Selection Canceled.[放弃文本需求全取消]"));
-        return;
-    }
-    const PromptSelection::Choice& choice = *dialog.choice();
-    if (LoginFlow* login = m_online.login())
-        login->bindAtSelection(choice.speakerCode);
-    m_s.info.promptFile = choice.promptFile;
-    m_s.info.SES = choice.sessionId;
-    m_s.info.SCD = choice.speakerCode;
-    // The label describes this session's speaker, not the one recorded before.
-    RecordInfoEditor::describe(m_s.config.lists(), m_s.info);
-    // Choosing a prompt file (again) opens its session afresh: that is how a finished session is
-    // left, and how a session is resumed.
-    m_session.openSession();
-    m_online.promptSelected(m_s.info.promptFile, true);
-}
-
-void CQuorvelDlg::openSettings()
-{
-    // The follow-up restarts the driver, which a running take must not see.
-    if (refusedWhileRecording())
-        return;
-    SettingsForm form(m_s.config, m_s.driver, m_s.prompts);
-    CSettingDlg dialog(form, m_s.languageName, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_session.followConfiguration(QStringLiteral("[采样率错误]"));
-    if (m_ftp)
-        m_ftp->refreshSettings();
-    followPronounce();
-    m_c.contentBox->setFocus();
-}
-
 void CQuorvelDlg::applyViewMode(int mode)
 {
     showView(mode);
@@ -606,8 +461,7 @@ void CQuorvelDlg::setNavigationEnabled(bool enabled)
 {
     // Navigation closes as a take starts: the driver must be free of playback before it arms.
     if (!enabled) {
-        m_takePlayback->stop();
-        m_player.stop();
+        m_playback.stop();
     }
     m_c.previousButton->setEnabled(enabled && m_s.script.canGoPrevious());
     m_c.nextButton->setEnabled(enabled && m_s.script.canGoNext());
@@ -648,7 +502,8 @@ void CQuorvelDlg::setRecordingTick(bool running)
             waves.append(m_s.capture.filePath(ch));
     }
     m_online.actions().recordFinish(m_s.info.promptFile, m_s.script.currentId(),
-                            m_s.script.currentContent(), waves, m_takeStart, PreciseTime::now());
+                                    m_s.script.currentContent(), waves, m_takeStart,
+                                    PreciseTime::now());
 }
 
 void CQuorvelDlg::sessionFinished()
@@ -713,11 +568,6 @@ void CQuorvelDlg::keyPressEvent(QKeyEvent* event)
     default:
         QDialog::keyPressEvent(event);
     }
-}
-
-void CQuorvelDlg::reject()
-{
-    // Escape and similar requests do not close the operator's window; only Exit and the close box.
 }
 
 void CQuorvelDlg::closeEvent(QCloseEvent* event)

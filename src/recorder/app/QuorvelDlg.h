@@ -1,19 +1,20 @@
 #pragma once
 
+#include "ClientDlg.h"
+#include "IDriverControl.h"
 #include "IRecorderView.h"
-#include "PronounceIndex.h"
-#include "PronouncePlayer.h"
-#include "PronounceReload.h"
 #include "QuorvelControls.h"
+#include "RecorderDialogs.h"
 #include "RecorderOnline.h"
+#include "RecorderPlayback.h"
 #include "RecorderSession.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QString>
 
 #include <memory>
 
-class CClientDlg;
 class CFtpDlg;
 class CUploadQueue;
 class CLogDlg;
@@ -30,7 +31,6 @@ class ITakeChecks;
 class IUserPrompts;
 class PromptScript;
 class QTimer;
-class TakePlayback;
 struct OnlineIdentity;
 struct RecordingInfo;
 
@@ -85,11 +85,11 @@ public:
     // Timer 1001 while a take records: markers, the speaker's cue, elapsed time and status line.
     void recordingTick();
     // "Script": the operator edits the recording information; on OK the session follows it.
-    void editRecordingInfo();
+    void editRecordingInfo() { m_dialogs.editRecordingInfo(); }
     // "Prompt!": the operator picks a prompt file, which becomes the session.
-    void selectPrompt();
+    void selectPrompt() { m_dialogs.selectPrompt(); }
     // "Setting": the settings dialog; on OK the driver, the rate and the session view follow.
-    void openSettings();
+    void openSettings() { m_dialogs.openSettings(); }
 
     // The online identity in the status bar and the speaker window's title, with a new action
     // logger; the login flow calls it once the identity is settled.
@@ -113,36 +113,39 @@ public:
     void setTakeCommandsEnabled(bool enabled) override;
     void prepareWaveforms(const std::array<bool, 4>& channels) override;
     void setRecordingTick(bool running) override;
-    void setSpeakerCue(bool on) override;
+    void setSpeakerCue(bool on) override { m_speaker->setCue(on); }
     void clearSpeakerPause() override;
-    bool speakerVisible() const override;
-    void showThankYou() override;
+    bool speakerVisible() const override { return m_speaker->isVisible(); }
+    void showThankYou() override { m_speaker->showThankYou(); }
     void refreshWaveforms() override { refreshChannelWaveforms(); }
-    void setTotalTime(const QString& text) override;
+    void setTotalTime(const QString& text) override { m_c.totalBox->setText(text); }
     void sessionFinished() override;
     // The session shows its utterances itself (showUtterance); these only forward to it.
     void nextUtterance() override { m_session.move(1); }
     void showMembers() override { refreshChannelWaveforms(); }
     void addUploadTask(const QString& localPath, const QString& taskName) override;
-    bool recheckAuthorisation() override;
+    bool recheckAuthorisation() override { return m_online.recheckAuthorisation(); }
     void showUtterance(const Utterance& utterance) override;
-    void showChannels(const Channels& channels) override;
+    void showChannels(const Channels& channels) override
+    {
+        m_c.showChannels(channels, m_s.driver.largestValue());
+    }
     void showConfiguration(const Configuration& configuration) override;
     void showInputs(const QStringList& names, const std::array<int, 4>& selected) override;
 
     // "退出项目": leaves the project and ends the program when that succeeded.
     void removeFromProject();
     // "下领读包": the leading-reader download; the index follows what it unpacked.
-    void downloadPronounce();
-    // "Session Report": builds and opens the QA page of the finished or current session.
-    void openSessionReport();
+    void downloadPronounce() { m_dialogs.downloadPronounce(); }
 
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    // Escape and similar requests do not close the operator's window; only Exit and the close
+    // box do.
+    void reject() override {}
 
 private:
     // True, after telling the operator, while a take records.
@@ -154,7 +157,6 @@ private:
     void channelToggled(int channel, bool on);
     void inputChosen(int channel, int input);
     void setRtl(bool rtl);
-    void playPronounce(const QString& text);
     // Plays the current utterance's take of channel; the first enabled one with a file when < 0.
     void playTake(int channel);
     // Loads the leading-reader index again when its folder or the project changed.
@@ -169,10 +171,8 @@ private:
     RecorderOnline m_online;
     std::unique_ptr<ReportFlow> m_report;
     CLogDlg* m_logDlg = nullptr;
-    PronounceIndex m_pronounce;
-    PronouncePlayer m_player;
-    std::unique_ptr<TakePlayback> m_takePlayback; // shares m_player; declared after it
-    PronounceReload m_pronounceReload;
+    RecorderPlayback m_playback;
+    RecorderDialogs m_dialogs;
     PronounceBox* m_contentMarks = nullptr;
     QString m_takeStart; // precise time the running take started
     int m_viewMode = 0;
