@@ -75,6 +75,8 @@ struct SourceFile
     QString path;
     QByteArray name; // UTF-8, "/" between folders
     qint64 size = 0;
+    quint64 device = 0; // what was listed, so that a file swapped since is not read
+    quint64 inode = 0;
     zip_fileinfo info{};
 };
 
@@ -132,11 +134,15 @@ std::optional<std::vector<SourceFile>> listFiles(const QString& root, const QStr
         SourceFile f;
         f.path = info.absoluteFilePath();
         f.name = rootDir.relativeFilePath(f.path).toUtf8();
-        f.size = info.size();
         setDosTime(f.info, info.lastModified());
         struct stat st;
-        if (::stat(QFile::encodeName(f.path).constData(), &st) != 0)
+        if (::lstat(QFile::encodeName(f.path).constData(), &st) != 0)
             return std::nullopt;
+        if (!S_ISREG(st.st_mode))
+            continue;
+        f.size = qint64(st.st_size);
+        f.device = quint64(st.st_dev);
+        f.inode = quint64(st.st_ino);
         f.info.external_fa = uLong(S_IFREG | (st.st_mode & 0777)) << 16;
         files.push_back(std::move(f));
     }
@@ -285,8 +291,10 @@ private:
         const SourceFile& f = m_files[size_t(job.file)];
         try {
             QFile file(f.path);
-            if (!RegularFile::openForReading(file)) {
-                piece.error = text("Cannot open file %s.", f.path);
+            if (!RegularFile::openListed(file, f.device, f.inode)) {
+                piece.error = QFileInfo::exists(f.path) || QFileInfo(f.path).isSymLink()
+                                  ? text("File %s changed while packing.", f.path)
+                                  : text("Cannot open file %s.", f.path);
                 return piece;
             }
             const qint64 primer = job.whole ? 0 : std::min(job.offset, kWindow);

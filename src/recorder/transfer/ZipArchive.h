@@ -48,7 +48,9 @@ public:
     // Packs every regular file below folder, named by its path relative to folder ("c0/x.wav"),
     // into archivePath (an existing file is replaced only when the new archive is complete: it is
     // written to a temporary name and renamed). progress(done bytes, total bytes) may be called
-    // from the calling thread; returning false from it cancels (archive not created).
+    // from the calling thread; returning false from it cancels (archive not created). Each file
+    // is read only if it is still the regular file listed (no link, same device and inode): one
+    // swapped while packing fails the pack, so nothing outside the folder gets in.
     bool packFolder(const QString& archivePath, const QString& folder,
                     const std::function<bool(qint64, qint64)>& progress = {});
     void setPackOptions(const PackOptions& options) { m_options = options; }

@@ -10,8 +10,10 @@
 
 #include <zlib.h>
 
+#include <cstdio>
 #include <sys/stat.h>
 
+#include <functional>
 #include <ostream>
 
 // Readable failures: gtest finds this by argument-dependent lookup.
@@ -444,6 +446,47 @@ TEST_F(ZipArchiveTest, ACanceledUnpackTakesBackWhatItCreated)
     EXPECT_TRUE(zip.canceled());
     EXPECT_EQ(filesBelow(file("target")), QStringList({"c0/old.wav"}));
     EXPECT_EQ(read(file("target/c0/old.wav")), "new") << "a checked entry replaced it";
+}
+
+// A file swapped after the listing is not read: the worker holding the first, large file's chunks
+// reaches the budget long before it takes the next file, which is swapped on the first progress.
+TEST_F(ZipArchiveTest, AFileSwappedWhilePackingFailsThePack)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool(const QString&)> swap;
+    };
+    const QString outside = file("passwd");
+    const Case cases[] = {
+        {"a link to an outside file",
+         [&](const QString& path) { return QFile::remove(path) && QFile::link(outside, path); }},
+        {"another file renamed over it",
+         [&](const QString& path) {
+             return write(path + ".new", "other bytes") &&
+                    std::rename(QFile::encodeName(path + ".new").constData(),
+                                QFile::encodeName(path).constData()) == 0;
+         }},
+    };
+    ASSERT_TRUE(write(outside, "root:x:0:0:root:/root:/bin/bash\n"));
+    ASSERT_TRUE(write(session() + "/a.wav", QByteArray(40 << 20, '\0')));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(write(session() + "/b.wav", "the take"));
+        CZipArchive zip;
+        zip.setPackOptions({1, 1 << 20, 1 << 20, 0xFFFFFFFFLL});
+        bool swapped = false;
+        EXPECT_FALSE(zip.packFolder(archive(), session(), [&](qint64, qint64) {
+            if (!swapped)
+                swapped = c.swap(session() + "/b.wav");
+            return true;
+        }));
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(zip.errorText(),
+                  QStringLiteral("File %1 changed while packing.").arg(session() + "/b.wav"));
+        EXPECT_FALSE(QFileInfo::exists(archive()));
+        QFile::remove(session() + "/b.wav");
+    }
 }
 
 } // namespace
