@@ -43,6 +43,7 @@ public:
         QString settingFolder;              // the unpacked setting
         QString backupFolder;               // where the earlier setting went, if it was moved
         QStringList skippedKeys;            // REG/ACC lists whose language code was refused
+        bool canceled = false;              // the operator declined; nothing changed
 
         // "Unpackage Failed" and the reason on a second line.
         QString failureText() const;

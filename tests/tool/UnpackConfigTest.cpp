@@ -1,5 +1,6 @@
 #include "ConfigStore.h"
 #include "PackConfig.h"
+#include "PackageChanges.h"
 #include "PackageCommands.h"
 #include "PathName.h"
 #include "RecordingPrompts.h"
@@ -395,17 +396,40 @@ TEST_F(UnpackConfigTest, MenuUnpackAsksBeforeReplacingAndReplacesWholly)
     EXPECT_EQ(none.texts(), QStringList{"No Quorvel config file is selected, unpack aborted."});
 }
 
-TEST_F(UnpackConfigTest, DesktopOpenMovesTheEarlierSettingAsideWithoutAsking)
+TEST_F(UnpackConfigTest, DesktopOpenShowsTheChangesAsksAndMovesTheEarlierSettingAside)
 {
     ConfigModel model = toolModel();
     ASSERT_TRUE(LineFile::write(home() + "/keep/marker.txt", {"old"}));
-    const QString path =
-        writePackage(packageXml("keep", R"(<conf name="carName"><item value="new"/></conf>)"));
-    RecordingPrompts prompts;
+    const QString path = writePackage(
+        packageXml("keep", R"(<conf name="carName"><item value="new"/></conf>)"
+                           R"(<conf name="ftpHost"><item value="ftp.elsewhere.test"/></conf>)"
+                           R"(<conf name="CoolEditPath"><item value="/bin/sh"/></conf>)"
+                           R"(<conf name="pronoucerPath"><item value="/srv/reader"/></conf>)"));
+    const QStringList before = listing(home());
+
+    RecordingPrompts no;
+    no.scriptAnswer(IUserPrompts::Answer::No);
+    EXPECT_TRUE(PackageCommands(model, no).open(path).canceled);
+    ASSERT_EQ(no.texts().size(), 2);
+    EXPECT_EQ(no.shown()[0].title, "Config Package Confirmation");
+    const QString question = no.texts()[0];
+    for (const char* line :
+         {"Apply the configuration package \"keep\"? It changes:",
+          "Setting: keep, replacing the setting of that name (kept as a backup)",
+          "FTP server: ftp.elsewhere.test:21, user anonymous, folder /",
+          "User service: usr.test:80", "Sound editor: /bin/sh (an executable file)",
+          "Leading-reader folder: /srv/reader"})
+        EXPECT_TRUE(question.contains(QString::fromUtf8(line))) << line << '\n'
+                                                                << question.toStdString();
+    EXPECT_EQ(no.texts()[1], "User canceled, unpack aborted.");
+    EXPECT_EQ(listing(home()), before);
+    EXPECT_NE(model.config().carName, "new");
+
+    RecordingPrompts prompts; // agrees
     PackageCommands commands(model, prompts);
     const UnpackConfig::Result first = commands.open(path);
     ASSERT_TRUE(first.lists);
-    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(prompts.texts(), QStringList{question});
     EXPECT_TRUE(
         QRegularExpression("^" + QRegularExpression::escape(home()) + "/keep\\.bak-\\d{14}$")
             .match(first.backupFolder)
@@ -414,6 +438,7 @@ TEST_F(UnpackConfigTest, DesktopOpenMovesTheEarlierSettingAsideWithoutAsking)
     EXPECT_TRUE(QFileInfo::exists(first.backupFolder + "/marker.txt"));
     EXPECT_FALSE(QFileInfo::exists(home() + "/keep/marker.txt"));
     EXPECT_EQ(model.config().carName, "new");
+    EXPECT_EQ(model.config().ftpHost, "ftp.elsewhere.test");
 
     // Twice within a second: the second backup gets a name of its own.
     const UnpackConfig::Result second = commands.open(path);
@@ -421,6 +446,27 @@ TEST_F(UnpackConfigTest, DesktopOpenMovesTheEarlierSettingAsideWithoutAsking)
     EXPECT_NE(second.backupFolder, first.backupFolder);
     EXPECT_TRUE(QFileInfo::exists(first.backupFolder + "/marker.txt"));
     EXPECT_TRUE(QFileInfo::exists(second.backupFolder + "/conf.txt"));
+}
+
+TEST_F(UnpackConfigTest, ProgramPathsAreShownWithWhetherTheyRun)
+{
+    ASSERT_TRUE(LineFile::write(file("plain.txt"), {"x"}));
+    const struct
+    {
+        QString path;
+        const char* shown;
+    } cases[] = {
+        {"/bin/sh", "/bin/sh (an executable file)[可执行文件]"},
+        {file("plain.txt"), " (not an executable file here)[不是可执行文件]"},
+        {"/bin", "/bin (not an executable file here)[不是可执行文件]"},
+        {"C:\\cool\\coolpro2.exe", " (not an executable file here)[不是可执行文件]"},
+        {"/tmp/a\x01"
+         "b",
+         "/tmp/a\\x01b (not an executable file here)[不是可执行文件]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(PackageChanges::programLine(c.path).endsWith(QString::fromUtf8(c.shown)))
+            << PackageChanges::programLine(c.path).toStdString();
 }
 
 TEST_F(UnpackConfigTest, DocumentTypeDeclarationsExpandNothing)
