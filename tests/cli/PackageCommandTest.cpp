@@ -128,3 +128,19 @@ TEST_F(PackageCommandTest, AKilledUnpackIsFinishedByTheNextStart)
     EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"appConf.conf", "car"}));
 }
+
+// Starting the model changes the working folder; a relative package path is still the caller's.
+TEST_F(PackageCommandTest, RelativePackagePathsNameTheCallersFolder)
+{
+    const QString source = makeHome("source");
+    const QString target = makeHome("target");
+    const QString cli = QStringLiteral(QUORVEL_CLI);
+    const ProgramRun pack =
+        ProgramRun::of(cli, {"package", "pack", "--home", source, "rel.qvconf"}, folder());
+    ASSERT_EQ(pack.exitCode, 0) << pack.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file("rel.qvconf")));
+    const ProgramRun unpack = ProgramRun::of(
+        cli, {"package", "unpack", "--home", target, "--yes", "rel.qvconf"}, folder());
+    EXPECT_EQ(unpack.exitCode, 0) << unpack.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(target + "/rel/conf.txt"));
+}

@@ -158,7 +158,6 @@ bool FolderSwap::replace(const QString& fresh, const QString& target, const QStr
     if (QFileInfo(target).absolutePath() != s.parent ||
         (!aside.isEmpty() && QFileInfo(aside).absolutePath() != s.parent))
         return false;
-    syncFolder(fresh);
     if (!writeMarker(s))
         return false;
     syncFolder(s.parent);

@@ -538,6 +538,14 @@ bool CZipArchive::open(const QString& archivePath)
         const bool unixMode = (info.version >> 8) == 3 && type != 0;
         e.folder = e.name.endsWith(u'/') || e.name.endsWith(u'\\') || (unixMode && type == S_IFDIR);
         e.specialFile = unixMode && type != S_IFREG && type != S_IFDIR;
+        if (!e.folder) {
+            // Saturating: hostile sizes must not wrap round to a small total.
+            const auto add = [](quint64 a, quint64 b) { return b > ~0ULL - a ? ~0ULL : a + b; };
+            m_declaredBytes = add(m_declaredBytes, e.size);
+            m_compressedBytes = add(m_compressedBytes, e.compressedSize);
+            if (m_largest < 0 || e.size > m_entries[m_largest].size)
+                m_largest = int(m_entries.size());
+        }
         m_entries.append(e);
         rc = unzGoToNextFile(m_reader);
     }
@@ -604,19 +612,13 @@ QString CZipArchive::entryName(int index) const
 
 bool CZipArchive::checkLimits(quint64 writing, const QString& targetFolder)
 {
-    quint64 total = 0;
-    quint64 compressed = 0;
-    for (const Entry& e : m_entries) {
-        if (e.folder)
-            continue;
-        if (e.size > m_limits.entryBytes)
-            return fail(PrintfText::format(
-                "The entry %s would unpack to %llu bytes; one entry may have at most %llu.",
-                qUtf8Printable(PathName::printable(e.name)), qulonglong(e.size),
-                qulonglong(m_limits.entryBytes)));
-        total += e.size;
-        compressed += e.compressedSize;
-    }
+    if (m_largest >= 0 && m_entries[m_largest].size > m_limits.entryBytes)
+        return fail(PrintfText::format(
+            "The entry %s would unpack to %llu bytes; one entry may have at most %llu.",
+            qUtf8Printable(PathName::printable(m_entries[m_largest].name)),
+            qulonglong(m_entries[m_largest].size), qulonglong(m_limits.entryBytes)));
+    const quint64 total = m_declaredBytes;
+    const quint64 compressed = m_compressedBytes;
     if (total > m_limits.totalBytes)
         return fail(
             PrintfText::format("The archive would unpack to %llu bytes; at most %llu are allowed.",
@@ -657,10 +659,7 @@ bool CZipArchive::extractAll(const QString& targetFolder, const std::function<bo
     m_canceled = false;
     if (!m_reader)
         return fail(QStringLiteral("The archive is not open."));
-    quint64 writing = 0;
-    for (const Entry& e : m_entries)
-        writing += e.folder ? 0 : e.size;
-    if (!checkLimits(writing, targetFolder))
+    if (!checkLimits(m_declaredBytes, targetFolder))
         return false;
     QStringList created;
     bool ok = true;
@@ -822,9 +821,8 @@ bool CZipArchive::extractData(const Entry& entry, const QString& path)
         }
     }
     for (bool ended = !inflating; !ended;) {
-        if (z.avail_in == 0) {
-            // A stream that has not ended by its stated compressed size is damaged.
-            const qint64 got = left > 0 ? readIn() : -1;
+        if (z.avail_in == 0 && left > 0) {
+            const qint64 got = readIn();
             if (got < 0)
                 return fail(QString::fromLatin1(kDamaged));
             z.next_in = reinterpret_cast<Bytef*>(in.data());
@@ -833,6 +831,9 @@ bool CZipArchive::extractData(const Entry& entry, const QString& path)
         z.next_out = reinterpret_cast<Bytef*>(buffer.data());
         z.avail_out = uInt(buffer.size());
         const int rc = ::inflate(&z, Z_NO_FLUSH);
+        // No progress with all the stated compressed data read: the stream was cut.
+        if (rc == Z_BUF_ERROR && z.avail_in == 0 && left == 0)
+            return fail(QString::fromLatin1(kDamaged));
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
             return fail(readErrorText(rc == Z_NEED_DICT ? Z_DATA_ERROR : rc));
         if (!put(buffer.constData(), buffer.size() - qint64(z.avail_out)))
@@ -855,4 +856,7 @@ void CZipArchive::close()
     m_reader = nullptr;
     m_file.close();
     m_entries.clear();
+    m_declaredBytes = 0;
+    m_compressedBytes = 0;
+    m_largest = -1;
 }

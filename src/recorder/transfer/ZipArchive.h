@@ -108,5 +108,8 @@ private:
     void* m_reader = nullptr; // minizip's unzFile, for walking the central directory
     QFile m_file;             // the archive, for the records and the entries' data
     QList<Entry> m_entries;
+    quint64 m_declaredBytes = 0;   // the files' sizes as the archive states them
+    quint64 m_compressedBytes = 0; // and their compressed sizes
+    int m_largest = -1;            // the largest file entry
     QString m_error;
 };
