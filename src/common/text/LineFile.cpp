@@ -82,6 +82,17 @@ QByteArray LineFile::encode(const QStringList& lines)
     return bytes;
 }
 
+bool LineFile::writeSecret(const QString& path, const QStringList& lines)
+{
+    constexpr QFileDevice::Permissions kOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwner) ||
+        !file.setPermissions(kOwner))
+        return false;
+    const QByteArray bytes = encode(lines);
+    return file.write(bytes) == bytes.size();
+}
+
 bool LineFile::write(const QString& path, const QStringList& lines)
 {
     QFile file(path);
