@@ -85,7 +85,9 @@ void RecorderSession::openSession()
 {
     if (isRecording())
         return;
-    m_s.script.load(m_s.info.promptFile);
+    if (!m_s.script.load(m_s.info.promptFile) && !m_s.script.refusalText().isEmpty())
+        m_s.prompts.message(m_s.script.refusalText(), {}, IUserPrompts::Buttons::Ok,
+                            IUserPrompts::Icon::Warning);
     if (const QString warning = m_s.script.duplicateWarning(); !warning.isEmpty())
         m_s.prompts.message(warning, {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
     m_sessionKey = sessionKey();

@@ -346,7 +346,8 @@ TEST_F(RecorderSessionTest, UpdateSettingTakesTheValuesBeforeTheDriverStarts)
     // The driver start-up sees what it is to record: one press is enough.
     QString rateAtStart;
     driver.onStartUp = [&] { rateAtStart = QString::number(model.config().sampleRate); };
-    EXPECT_TRUE(session->updateSetting({"Quorvel Virtual Driver", "16000", "24", "3, signed", "3"}));
+    EXPECT_TRUE(
+        session->updateSetting({"Quorvel Virtual Driver", "16000", "24", "3, signed", "3"}));
     EXPECT_EQ(rateAtStart, "16000");
     EXPECT_EQ(model.config().SSB, "24");
     EXPECT_EQ(view.configuration.nch, "3");
@@ -356,8 +357,21 @@ TEST_F(RecorderSessionTest, UpdateSettingTakesTheValuesBeforeTheDriverStarts)
     for (const char* nch : {"12abc", "0", "5", ""}) {
         SCOPED_TRACE(nch);
         prompts.clear();
-        EXPECT_FALSE(session->updateSetting({"Quorvel Virtual Driver", "48000", "16", "2, signed", nch}));
+        EXPECT_FALSE(
+            session->updateSetting({"Quorvel Virtual Driver", "48000", "16", "2, signed", nch}));
         EXPECT_EQ(model.config().NCH, "3");
         EXPECT_EQ(prompts.texts(), QStringList{"Please enter an integer between 1 and 4."});
     }
+}
+
+TEST_F(RecorderSessionTest, APromptFileTooLargeToReadIsRefusedWithTheLimit)
+{
+    QFile prompt(file("prmt0123.txt"));
+    ASSERT_TRUE(prompt.resize(LineFile::kMaxReadBytes + 1)); // sparse
+    prompts.clear();
+    restart();
+    EXPECT_EQ(script.count(), 0);
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_EQ(prompts.texts().first(), script.refusalText());
+    EXPECT_TRUE(prompts.texts().first().contains("64 MiB"));
 }
