@@ -3,6 +3,7 @@
 #include "RegularFile.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 std::optional<QStringList> LineFile::read(const QString& path)
 {
@@ -95,9 +96,10 @@ bool LineFile::writeSecret(const QString& path, const QStringList& lines)
 
 bool LineFile::write(const QString& path, const QStringList& lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written aside and renamed into place: a full disk or a kill never leaves a cut file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = encode(lines);
-    return file.write(bytes) == bytes.size();
+    return file.write(bytes) == bytes.size() && file.commit();
 }

@@ -211,7 +211,8 @@ void TakeController::record()
               config,
               m_s.identity,
               CrossCheckSetting::rejects(m_s.config.paths()),
-              m_s.config.lists().snrRange(utteranceId)};
+              m_s.config.lists().snrRange(utteranceId),
+              m_progress.take(utteranceId).state != SessionProgress::TakeState::None};
     m_s.view.setRecordButton(kRecordCaption, false);
     start();
 }
@@ -266,6 +267,20 @@ void TakeController::stop()
 void TakeController::endOnWorker()
 {
     m_written = m_s.capture.finish(m_take.identity.publicAddress);
+    // A take that could not be written whole was kept aside: the earlier take, its measures and
+    // the files that describe it stay as they were, unchecked and unchanged.
+    if (!m_written && m_take.hadTake) {
+        Outcome outcome;
+        outcome.accepted = false;
+        outcome.keptAside = true;
+        outcome.verdict =
+            m_s.capture.errorText() + u'\n' +
+            QStringLiteral("The earlier take is kept; this one is in \"%1\"."
+                           "[保留原录音]\n")
+                .arg(m_take.names.waveName.chopped(4) + QStringLiteral(".failed.wav"));
+        m_outcome = std::move(outcome);
+        return;
+    }
     std::vector<std::pair<int, QString>> files;
     const auto channels = m_s.capture.channels();
     for (int ch = 0; ch < 4; ++ch) {
@@ -322,7 +337,8 @@ void TakeController::completeOnGui()
             m_s.prompts.message(note.text, {}, IUserPrompts::Buttons::Ok, iconOf(note.icon));
     }
     if (!ErrorList::write(m_s.config.paths().programFolder(), m_take.names.subPath, m_take.info.SES,
-                          m_take.info.SCD, m_s.script, m_take.utteranceId,
+                          m_take.info.SCD, m_s.script,
+                          outcome.keptAside ? QString() : m_take.utteranceId,
                           m_crossWarnings.join(u' '))) {
         outcome.verdict +=
             fileFailedText("Error list write failed: %s[错误列表写入失败]",

@@ -134,6 +134,7 @@ private:
         std::vector<Note> notes;
         qint64 durationMs = 0;
         QString firstFile;
+        bool keptAside = false; // a failed take beside an earlier one, which stays
     };
 
     void start();
@@ -159,6 +160,8 @@ private:
         // Whether cross-channel warnings reject the take rather than only being reported.
         bool crossRejects = false;
         std::optional<SnrNode> snrRange;
+        // The utterance had a take on disk, which a failed one must not replace.
+        bool hadTake = false;
     };
 
     Services m_s;

@@ -447,3 +447,25 @@ TEST_F(TakeControllerTest, TakesThatCannotBeWrittenAreRefusedOrRejected)
                                       label + "[标注文件写入失败]\n")
         << prompts.texts()[0].toStdString();
 }
+
+TEST_F(TakeControllerTest, AReTakeThatCannotBeWrittenLeavesTheEarlierTakeAsItWas)
+{
+    view.current.autoNext = false;
+    take();
+    const QString label = session() + "/V10123A01.ZHV";
+    const QByteArray before = [&] {
+        QFile f(label);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    capture.writeFails = true;
+    capture.frames = 100;
+    prompts.clear();
+    retake();
+    EXPECT_EQ(controller.progress().take("A01").state, SessionProgress::TakeState::Accepted);
+    QFile f(label);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_TRUE(prompts.texts().constLast().contains("V10123A01.failed.wav"))
+        << prompts.texts().join('|').toStdString();
+}
