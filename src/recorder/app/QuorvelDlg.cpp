@@ -251,6 +251,8 @@ bool CQuorvelDlg::initialise()
     m_session.showInputs();
     m_session.showConfiguration();
     m_session.openSession();
+    if (m_s.uploads)
+        m_session.queuePendingUploads();
     applyViewMode(m_s.config.config().showMode == 1 ? 1 : 0);
 
     m_online.newLogger();

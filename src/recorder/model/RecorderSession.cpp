@@ -117,6 +117,15 @@ void RecorderSession::openSession()
         m_controller.checkTakes(unchecked);
 }
 
+void RecorderSession::queuePendingUploads()
+{
+    for (const SessionProgress::PendingUpload& pending :
+         SessionProgress::pendingUploads(m_s.config.paths().sessionCacheFolder())) {
+        m_s.view.addUploadTask(pending.sessionFolder, pending.taskName);
+        SessionProgress::clearFinishing(pending.stateFile);
+    }
+}
+
 void RecorderSession::followChanges()
 {
     if (isRecording())

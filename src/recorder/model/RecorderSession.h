@@ -53,6 +53,9 @@ public:
     // Loads the prompt file of the recording information and what its session has on disk, and
     // goes to the first utterance without an accepted take, saying so when the session has takes.
     void openSession();
+    // Queues the uploads of sessions whose finish was cut short (a kill between the prompt file's
+    // copy and the task), once each.
+    void queuePendingUploads();
     // After a dialog changed the configuration or the recording information: the same prompt file
     // and session folder keep the position and the marks; another opens that session.
     void followChanges();

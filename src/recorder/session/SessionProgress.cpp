@@ -14,6 +14,8 @@ namespace {
 
 const QString kAccepted = QStringLiteral("accepted");
 const QString kRejected = QStringLiteral("rejected");
+// "#finishing<TAB>task<TAB>session folder": a finish whose upload is not queued yet.
+const QString kFinishing = QStringLiteral("#finishing");
 
 } // namespace
 
@@ -62,6 +64,7 @@ void SessionProgress::open(const QString& sessionFolder, const QString& stateFil
     m_takes.clear();
     m_stamps.clear();
     m_finished = false;
+    m_finishingTask.clear();
     if (sessionFolder.isEmpty())
         return;
     m_finished = !promptFile.isEmpty() &&
@@ -71,6 +74,8 @@ void SessionProgress::open(const QString& sessionFolder, const QString& stateFil
     QHash<QString, QPair<Take, QPair<QString, Stamp>>> known;
     for (const QString& line : LineFile::read(stateFile).value_or(QStringList{})) {
         const QStringList f = line.split(u'\t');
+        if (f.size() >= 2 && f[0] == kFinishing)
+            m_finishingTask = f[1];
         if (f.size() < 7 || (f[1] != kAccepted && f[1] != kRejected))
             continue;
         Take take{f[1] == kAccepted ? TakeState::Accepted : TakeState::Rejected, f[2].toLongLong(),
@@ -126,6 +131,8 @@ bool SessionProgress::save() const
                          .join(u'\t'));
     }
     lines.sort();
+    if (!m_finishingTask.isEmpty())
+        lines.append(QStringList{kFinishing, m_finishingTask, m_sessionFolder}.join(u'\t'));
     QDir().mkpath(QFileInfo(m_stateFile).absolutePath());
     QSaveFile file(m_stateFile);
     if (!file.open(QIODevice::WriteOnly))
@@ -184,4 +191,38 @@ int SessionProgress::resumeIndex(const QStringList& ids) const
             return i;
     }
     return std::max(0, int(ids.size()) - 1);
+}
+
+bool SessionProgress::markFinishing(const QString& taskName)
+{
+    m_finishingTask = taskName;
+    return save();
+}
+
+bool SessionProgress::markQueued()
+{
+    m_finishingTask.clear();
+    return save();
+}
+
+QList<SessionProgress::PendingUpload> SessionProgress::pendingUploads(const QString& cacheFolder)
+{
+    QList<PendingUpload> out;
+    const QDir folder(cacheFolder);
+    for (const QString& name : folder.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        const QString path = folder.filePath(name);
+        for (const QString& line : LineFile::read(path).value_or(QStringList{})) {
+            const QStringList f = line.split(u'\t');
+            if (f.size() == 3 && f[0] == kFinishing && QFileInfo(f[2]).isDir())
+                out.append({f[2], f[1], path});
+        }
+    }
+    return out;
+}
+
+bool SessionProgress::clearFinishing(const QString& stateFile)
+{
+    QStringList lines = LineFile::read(stateFile).value_or(QStringList{});
+    lines.removeIf([](const QString& line) { return line.startsWith(kFinishing + u'\t'); });
+    return LineFile::write(stateFile, lines);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,22 @@ public:
     bool finished() const { return m_finished; }
     void setFinished(bool finished) { m_finished = finished; }
 
+    // The upload of a session being finished: marked before the finish writes anything, cleared
+    // once the task is in the upload list, so a kill between the two is found at the next start.
+    bool markFinishing(const QString& taskName);
+    bool markQueued();
+    struct PendingUpload
+    {
+        QString sessionFolder;
+        QString taskName;
+        QString stateFile;
+    };
+    // The sessions of cacheFolder's state files whose finish was cut short before their upload
+    // was queued.
+    static QList<PendingUpload> pendingUploads(const QString& cacheFolder);
+    // Clears the finishing mark of a state file (its upload has been queued).
+    static bool clearFinishing(const QString& stateFile);
+
     // In script order.
     QStringList withoutAcceptedTake(const QStringList& ids) const;
     QStringList unchecked(const QStringList& ids) const;
@@ -76,6 +93,7 @@ private:
     QString m_stateFile;
     QString m_prefix;
     bool m_finished = false;
+    QString m_finishingTask; // the upload being queued, see markFinishing()
     QHash<QString, Take> m_takes;
     // What each verdict was given for: the file as it was then.
     QHash<QString, QPair<QString, Stamp>> m_stamps;

@@ -512,13 +512,17 @@ void TakeController::finishSession()
 
     // The finished mark (the prompt file's copy) and the upload task go to disk before anything
     // else is shown: a kill at one of the boxes below loses neither.
+    const QString taskName = m_take.config.lanCode + QStringLiteral("-SES") + m_take.info.SES;
+    if (m_take.config.ftpEnabled)
+        m_progress.markFinishing(taskName);
     PromptFileKeeper keeper(m_s.prompts, m_take.info.promptFile, m_take.names.sessionFolder,
                             m_take.config.recordFolder);
     const bool copied = keeper.copyToSession();
     m_progress.setFinished(true);
-    if (m_take.config.ftpEnabled)
-        m_s.view.addUploadTask(m_take.names.sessionFolder,
-                               m_take.config.lanCode + QStringLiteral("-SES") + m_take.info.SES);
+    if (m_take.config.ftpEnabled) {
+        m_s.view.addUploadTask(m_take.names.sessionFolder, taskName);
+        m_progress.markQueued();
+    }
 
     if (!missing.isEmpty())
         m_s.prompts.message(QStringLiteral("句子录制结束,缺失文件编号：;") + missing.join(u';'),

@@ -375,3 +375,18 @@ TEST_F(RecorderSessionTest, APromptFileTooLargeToReadIsRefusedWithTheLimit)
     EXPECT_EQ(prompts.texts().first(), script.refusalText());
     EXPECT_TRUE(prompts.texts().first().contains("64 MiB"));
 }
+
+TEST_F(RecorderSessionTest, AFinishCutShortBeforeItsUploadIsQueuedAtTheNextStartOnce)
+{
+    // The kill between the finish's first step and its upload task, as the state file keeps it.
+    take();
+    SessionProgress& progress = session->controller().progress();
+    ASSERT_TRUE(progress.markFinishing("ZH-SES0123"));
+    restart();
+    EXPECT_TRUE(view.uploads.isEmpty());
+    session->queuePendingUploads();
+    EXPECT_EQ(view.uploads, QStringList{sessionFolder() + " ZH-SES0123"});
+    restart();
+    session->queuePendingUploads();
+    EXPECT_EQ(view.uploads.size(), 1);
+}
