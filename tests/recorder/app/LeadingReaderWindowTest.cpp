@@ -4,12 +4,15 @@
 #include "WaitFor.h"
 #include "TestHome.h"
 #include "TestWave.h"
+#include "RecorderControlIds.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTextEdit>
+
+namespace Id = RecorderControlIds;
 
 // Leading-reader playback from the windows: the real main window on the virtual driver, whose
 // outputs are captured to a file, and a leading-reader folder with one recording.
@@ -100,7 +103,7 @@ protected:
 TEST_F(LeadingReaderWindowTest, ClickedWordPlaysItsRecordingButNotDuringATake)
 {
     CQuorvelDlg& dlg = *recorder->dlg;
-    auto* content = dlg.findChild<QTextEdit*>("ctl1047");
+    auto* content = dlg.findChild<QTextEdit*>(Id::kContent);
     ASSERT_EQ(content->toPlainText(), QStringLiteral("请打开空调。"));
     ASSERT_EQ(content->extraSelections().size(), 1) << "the word with a recording is marked";
 
@@ -125,8 +128,8 @@ TEST_F(LeadingReaderWindowTest, ClickedWordPlaysItsRecordingButNotDuringATake)
 TEST_F(LeadingReaderWindowTest, MarksStayWhenTheTextDirectionChanges)
 {
     CQuorvelDlg& dlg = *recorder->dlg;
-    auto* content = dlg.findChild<QTextEdit*>("ctl1047");
-    dlg.findChild<QCheckBox*>("ctl1239")->setChecked(true);
+    auto* content = dlg.findChild<QTextEdit*>(Id::kContent);
+    dlg.findChild<QCheckBox*>(Id::kRtl)->setChecked(true);
     ASSERT_EQ(content->extraSelections().size(), 1);
     EXPECT_EQ(content->extraSelections()[0].cursor.selectedText(), QStringLiteral("打开空调"));
     clickAt(content, 2);

@@ -1,6 +1,6 @@
 #include "ClientDlg.h"
 #include "ConfigModel.h"
-#include "FakeDriver.h"
+#include "FakeRecorder.h"
 #include "LineFile.h"
 #include "MeasureFile.h"
 #include "OnlineIdentity.h"
@@ -11,6 +11,7 @@
 #include "TakeFakes.h"
 #include "TestHome.h"
 #include "Wavemonitor.h"
+#include "RecorderControlIds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,9 +27,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class QuorvelDlgTest : public TempFolderTest
+namespace Id = RecorderControlIds;
+
+class QuorvelDlgTest : public TempFolderTest, protected FakeRecorder
 {
 protected:
+    QuorvelDlgTest() : FakeRecorder(folder()) {}
     void SetUp() override
     {
         model.start();
@@ -45,32 +49,23 @@ protected:
     }
     template <typename T> T* control(const char* id) { return dlg.findChild<T*>(id); }
 
-    ConfigModel model{ConfigVariant::Recorder, Deployment{}, folder()};
-    PromptScript script;
-    RecordingInfo info;
-    OnlineIdentity identity;
-    RecordingPrompts prompts;
-    FakeDriver driver;
-    FakeCapture capture;
-    FakeChecks checks;
-    CQuorvelDlg dlg{{model, script, info, identity, prompts, driver, capture, checks,
-                     QStringLiteral("English"), QStringLiteral("0.1.0(0)")}};
+    CQuorvelDlg dlg{services()};
 };
 
 TEST_F(QuorvelDlgTest, SpaceRecordsFromAnyControlAndKeysNeverClose)
 {
     ASSERT_TRUE(dlg.initialise());
     dlg.show();
-    auto* prompt = control<QWidget>("ctl1046");
+    auto* prompt = control<QWidget>(Id::kPrompt);
     prompt->setFocus();
     QTest::keyClick(prompt, Qt::Key_Space);
     EXPECT_TRUE(dlg.controller().isRecording());
-    EXPECT_EQ(control<QPushButton>("ctl1166")->text(), "Stop(&R)");
-    EXPECT_FALSE(control<QPushButton>("ctl1168")->isEnabled());
-    QTest::keyClick(control<QWidget>("ctl1166"), Qt::Key_Space);
+    EXPECT_EQ(control<QPushButton>(Id::kRecord)->text(), "Stop(&R)");
+    EXPECT_FALSE(control<QPushButton>(Id::kNext)->isEnabled());
+    QTest::keyClick(control<QWidget>(Id::kRecord), Qt::Key_Space);
     EXPECT_FALSE(dlg.controller().isRecording());
     EXPECT_EQ(script.currentId(), "A02"); // accepted, AutoNext
-    EXPECT_EQ(control<QLineEdit>("ctl1181")->text(), "2/3");
+    EXPECT_EQ(control<QLineEdit>(Id::kPosition)->text(), "2/3");
 
     QTest::keyClick(prompt, Qt::Key_Right);
     EXPECT_EQ(script.currentId(), "A03");
@@ -86,9 +81,9 @@ TEST_F(QuorvelDlgTest, NoPromptListMeansNoTake)
 {
     info.promptFile.clear();
     ASSERT_TRUE(dlg.initialise());
-    QTest::keyClick(control<QWidget>("ctl1046"), Qt::Key_Space);
+    QTest::keyClick(control<QWidget>(Id::kPrompt), Qt::Key_Space);
     EXPECT_FALSE(dlg.controller().isRecording());
-    EXPECT_FALSE(control<QPushButton>("ctl1166")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(Id::kRecord)->isEnabled());
 }
 
 TEST_F(QuorvelDlgTest, DuplicateUtteranceIdsAreToldOnceAtLoad)
@@ -100,7 +95,7 @@ TEST_F(QuorvelDlgTest, DuplicateUtteranceIdsAreToldOnceAtLoad)
     ASSERT_TRUE(dlg.initialise());
     EXPECT_EQ(prompts.texts(), QStringList{"Duplicate utterance ids: A01, A02[句子编号重复]"});
     EXPECT_EQ(prompts.shown()[0].icon, IUserPrompts::Icon::Warning);
-    EXPECT_EQ(control<QComboBox>("ctl1106")->count(), 2);
+    EXPECT_EQ(control<QComboBox>(Id::kUtterance)->count(), 2);
 }
 
 TEST_F(QuorvelDlgTest, WaveCaptionsPrintTheMeasuresAsC)
@@ -156,12 +151,12 @@ TEST_F(QuorvelDlgTest, SimplifiedViewShowsTheConfiguredRows)
         dlg.applyViewMode(1);
         for (int ch = 0; ch < 4; ++ch)
             EXPECT_EQ(!dlg.waveform(ch)->isHidden(), ch < c.rows) << ch;
-        EXPECT_TRUE(control<QWidget>("ctl1046")->isHidden());
+        EXPECT_TRUE(control<QWidget>(Id::kPrompt)->isHidden());
         EXPECT_FALSE(dlg.waveform(0)->fullView());
     }
     dlg.applyViewMode(0);
-    EXPECT_FALSE(control<QWidget>("ctl1046")->isHidden());
-    EXPECT_TRUE(control<QWidget>("ctl1000")->isHidden());
+    EXPECT_FALSE(control<QWidget>(Id::kPrompt)->isHidden());
+    EXPECT_TRUE(control<QWidget>(Id::kTry)->isHidden());
     EXPECT_EQ(model.config().showMode, 0);
 }
 
@@ -202,7 +197,7 @@ TEST(QuorvelDlgClock, HeadSilenceTurnsTheSpeakerCueOn)
         now = step.at;
         dlg.recordingTick();
         EXPECT_EQ(dlg.speakerWindow().isCueOn(), step.cue);
-        EXPECT_EQ(dlg.findChild<QLineEdit*>("ctl1177")->text(), step.elapsed);
+        EXPECT_EQ(dlg.findChild<QLineEdit*>(Id::kElapsed)->text(), step.elapsed);
     }
     dlg.controller().cue();
     dlg.recordingTick();
@@ -221,7 +216,7 @@ TEST_F(QuorvelDlgTest, ScriptCommandStartsTheChosenSession)
     model.config().sampleRate = 44100; // the fake driver stays at 48000
     QFile::copy(file("prmt0123.txt"), model.config().scriptPath + "/prmt0042B.txt");
     ASSERT_TRUE(dlg.initialise());
-    auto* command = dlg.findChild<QAction*>("cmd32771");
+    auto* command = dlg.findChild<QAction*>(Id::kScriptCommand);
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->text(), "S&cript/文本(Ctrl+S)");
 
@@ -236,8 +231,8 @@ TEST_F(QuorvelDlgTest, ScriptCommandStartsTheChosenSession)
     EXPECT_EQ(info.SES, "0042B");
     EXPECT_EQ(info.SCC, "SC7");
     EXPECT_EQ(script.count(), 3);
-    EXPECT_EQ(control<QLineEdit>("ctl1180")->text(), "0042B");
-    EXPECT_EQ(control<QLineEdit>("ctl1045")->text(), "0042");
+    EXPECT_EQ(control<QLineEdit>(Id::kSessionId)->text(), "0042B");
+    EXPECT_EQ(control<QLineEdit>(Id::kSpeakerId)->text(), "0042");
     EXPECT_EQ(prompts.texts(),
               QStringList{"SampleRate Unmatch.\nDriver: 48000 Hz\nTool: 44100 Hz"});
 
@@ -282,8 +277,8 @@ TEST_F(QuorvelDlgTest, PromptSelectionStartsTheSessionOrSaysItWasCancelled)
     EXPECT_EQ(info.SES, "0042B");
     EXPECT_EQ(info.SCD, "0042");
     EXPECT_EQ(script.count(), 3);
-    EXPECT_TRUE(control<QPushButton>("ctl1166")->isEnabled());
-    EXPECT_EQ(control<QLineEdit>("ctl1180")->text(), "0042B");
+    EXPECT_TRUE(control<QPushButton>(Id::kRecord)->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(Id::kSessionId)->text(), "0042B");
 }
 
 TEST_F(QuorvelDlgTest, PromptSelectionDescribesTheChosenSpeaker)
@@ -347,10 +342,10 @@ TEST_F(QuorvelDlgTest, FormatValuesTheListsLackAreShownAndKept)
     model.config().SSB = "32";
     model.config().SNB = "4, signed";
     ASSERT_TRUE(dlg.initialise());
-    auto* bits = control<QComboBox>("ctl1144");
+    auto* bits = control<QComboBox>(Id::kBits);
     EXPECT_EQ(bits->currentText(), "32");
     EXPECT_EQ(bits->findText("16"), 0);
-    EXPECT_EQ(control<QComboBox>("ctl1145")->currentText(), "4, signed");
+    EXPECT_EQ(control<QComboBox>(Id::kSnb)->currentText(), "4, signed");
 
     dlg.updateSetting();
     EXPECT_EQ(model.config().SSB, "32");
@@ -366,7 +361,7 @@ TEST_F(QuorvelDlgTest, FormatValuesTheListsLackAreShownAndKept)
 TEST_F(QuorvelDlgTest, ChannelCountIsTakenOnlyWhole)
 {
     ASSERT_TRUE(dlg.initialise());
-    auto* nch = control<QLineEdit>("ctl1175");
+    auto* nch = control<QLineEdit>(Id::kChannels);
     for (const char* typed : {"2abc", "0", "5", "", "nan", " 1.5"}) {
         SCOPED_TRACE(typed);
         prompts.clear();
@@ -385,7 +380,7 @@ TEST_F(QuorvelDlgTest, ChannelCountIsTakenOnlyWhole)
 TEST_F(QuorvelDlgTest, ErrorClassChoiceReachesTheErrorList)
 {
     ASSERT_TRUE(dlg.initialise());
-    auto* errors = control<QComboBox>("ctl1105");
+    auto* errors = control<QComboBox>(Id::kErrorClass);
     const auto choose = [errors](int index) {
         errors->setCurrentIndex(index);
         emit errors->textActivated(errors->currentText());
@@ -413,21 +408,21 @@ TEST_F(QuorvelDlgTest, SettingCommandStoresAndChecksTheRate)
         auto* settings = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(settings);
         settings->findChild<QWidget*>("CTpSystemSetting")
-            ->findChild<QComboBox*>("ctl1143")
+            ->findChild<QComboBox*>(Id::kRate)
             ->setCurrentText("44100");
         settings->accept();
     });
-    auto* command = dlg.findChild<QAction*>("cmd32772");
+    auto* command = dlg.findChild<QAction*>(Id::kSettingCommand);
     ASSERT_TRUE(command);
     command->trigger();
     EXPECT_EQ(model.config().sampleRate, 44100);
-    EXPECT_EQ(control<QComboBox>("ctl1143")->currentText(), "44100");
+    EXPECT_EQ(control<QComboBox>(Id::kRate)->currentText(), "44100");
     EXPECT_EQ(prompts.texts(),
               QStringList{"SampleRate Unmatch.\nDriver: 48000 Hz\nTool: 44100 Hz[采样率错误]"});
 
     // Not while a take runs: the follow-up would restart the driver under it.
     dlg.show();
-    QTest::keyClick(control<QWidget>("ctl1046"), Qt::Key_Space);
+    QTest::keyClick(control<QWidget>(Id::kPrompt), Qt::Key_Space);
     ASSERT_TRUE(dlg.controller().isRecording());
     bool opened = false;
     QTimer::singleShot(0, [&opened] {
@@ -456,9 +451,9 @@ TEST_F(QuorvelDlgTest, CommandKeysWorkAndTheMenuNamesEachOnce)
         const char* key;
         QKeyCombination combination;
     };
-    for (const Case c : {Case{"cmd32771", "Ctrl+S", Qt::CTRL | Qt::Key_S},
-                         Case{"cmd32772", "Ctrl+T", Qt::CTRL | Qt::Key_T},
-                         Case{"cmd32773", "Ctrl+X", Qt::CTRL | Qt::Key_X}}) {
+    for (const Case c : {Case{Id::kScriptCommand, "Ctrl+S", Qt::CTRL | Qt::Key_S},
+                         Case{Id::kSettingCommand, "Ctrl+T", Qt::CTRL | Qt::Key_T},
+                         Case{Id::kExitCommand, "Ctrl+X", Qt::CTRL | Qt::Key_X}}) {
         SCOPED_TRACE(c.command);
         auto* action = dlg.findChild<QAction*>(c.command);
         ASSERT_NE(action, nullptr);
@@ -506,8 +501,8 @@ TEST(QuorvelDlgStart, TheSavedViewIsRestored)
     ASSERT_TRUE(dlg.initialise());
     EXPECT_EQ(dlg.viewMode(), 1);
     EXPECT_EQ(model.config().showMode, 1);
-    EXPECT_TRUE(dlg.findChild<QWidget*>("ctl1046")->isHidden());
-    EXPECT_TRUE(dlg.findChild<QAction*>("cmd32777")->isChecked());
+    EXPECT_TRUE(dlg.findChild<QWidget*>(Id::kPrompt)->isHidden());
+    EXPECT_TRUE(dlg.findChild<QAction*>(Id::kSimplifiedViewCommand)->isChecked());
 }
 
 TEST_F(QuorvelDlgTest, SoundEditorOpensTheTakeOrSaysWhyNot)

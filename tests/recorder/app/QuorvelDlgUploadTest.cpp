@@ -1,5 +1,5 @@
 #include "ConfigModel.h"
-#include "FakeDriver.h"
+#include "FakeRecorder.h"
 #include "FtpDlg.h"
 #include "OnlineIdentity.h"
 #include "PromptScript.h"
@@ -10,6 +10,7 @@
 #include "TestFtpServer.h"
 #include "TestHome.h"
 #include "UploadQueue.h"
+#include "RecorderControlIds.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -17,11 +18,14 @@
 #include <QPushButton>
 #include <QThread>
 
+namespace Id = RecorderControlIds;
+
 // The recorder's side of uploads: a finished session is queued, waits for the project's
 // authorisation, shows its count in the status bar and holds the window open on request.
-class QuorvelDlgUploadTest : public TempFolderTest
+class QuorvelDlgUploadTest : public TempFolderTest, protected FakeRecorder
 {
 protected:
+    QuorvelDlgUploadTest() : FakeRecorder(folder()) {}
     void SetUp() override
     {
         if (!TestFtpServer::available())
@@ -52,18 +56,7 @@ protected:
                 return f.open(QIODevice::WriteOnly) && f.write(payload) == payload.size();
             },
             [this] { return identity.projectAuthorised; }, folder() + "/cache"});
-        dlg = std::make_unique<CQuorvelDlg>(CQuorvelDlg::Services{model,
-                                                                  script,
-                                                                  info,
-                                                                  identity,
-                                                                  prompts,
-                                                                  driver,
-                                                                  capture,
-                                                                  checks,
-                                                                  QStringLiteral("English"),
-                                                                  QStringLiteral("0.1.0(0)"),
-                                                                  {},
-                                                                  uploads.get()});
+        dlg = std::make_unique<CQuorvelDlg>(services({.uploads = uploads.get()}));
     }
     QString paneText() const
     {
@@ -86,14 +79,6 @@ protected:
 
     const QByteArray payload = QByteArray(1500000, 'z');
     TestFtpServer server;
-    ConfigModel model{ConfigVariant::Recorder, Deployment{}, folder()};
-    PromptScript script;
-    RecordingInfo info;
-    OnlineIdentity identity;
-    RecordingPrompts prompts;
-    FakeDriver driver;
-    FakeCapture capture;
-    FakeChecks checks;
     std::unique_ptr<CUploadQueue> uploads;
     std::unique_ptr<CQuorvelDlg> dlg;
 };
@@ -113,7 +98,7 @@ TEST_F(QuorvelDlgUploadTest, FinishedSessionUploadsOnceAuthorised)
     EXPECT_EQ(task->stateName(), "Initializing");
     EXPECT_EQ(paneText(), "FTP:0/1");
 
-    auto* menu = dlg->findChild<QAction*>("cmdFtpUpload");
+    auto* menu = dlg->findChild<QAction*>(Id::kFtpUploadCommand);
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->text(), "&FTP Upload/上传数据");
     menu->trigger();

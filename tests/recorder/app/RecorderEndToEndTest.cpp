@@ -4,6 +4,7 @@
 #include "WaitFor.h"
 #include "TestHome.h"
 #include "Wavemonitor.h"
+#include "RecorderControlIds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <functional>
+
+namespace Id = RecorderControlIds;
 
 // A whole session through the real capture, the virtual driver and the real checks: three
 // utterances recorded with Space, the second one first stopped too early, rejected and redone.
@@ -62,7 +65,7 @@ TEST_F(RecorderEndToEndTest, RecordsAWholeSession)
     ASSERT_TRUE(recorder.capture->driverLoaded()) << prompts.texts().join('|').toStdString();
     EXPECT_TRUE(recorder.capture->supportedRates().contains(recorder.model.config().sampleRate));
     dlg.show();
-    QWidget* content = dlg.findChild<QWidget*>("ctl1047");
+    QWidget* content = dlg.findChild<QWidget*>(Id::kContent);
 
     const auto take = [&](int ms) {
         press(content);
@@ -136,7 +139,7 @@ TEST_F(RecorderEndToEndTest, MetersShowTheLevelDuringATake)
     dlg.show();
     CLevelMeterBar* meter = dlg.levelMeter(0);
     EXPECT_TRUE(meter->isVisible());
-    QWidget* content = dlg.findChild<QWidget*>("ctl1047");
+    QWidget* content = dlg.findChild<QWidget*>(Id::kContent);
     press(content);
     ASSERT_TRUE(dlg.controller().isRecording());
     // The virtual driver's signal has pauses: watch the meter for up to three seconds.
@@ -166,7 +169,7 @@ TEST_F(RecorderEndToEndTest, LevelCheckMetersWithoutWriting)
     CQuorvelDlg& dlg = *recorder.dlg;
     ASSERT_TRUE(recorder.capture->driverLoaded());
     dlg.show();
-    auto* check = dlg.findChild<QAction*>("cmdLevelCheck");
+    auto* check = dlg.findChild<QAction*>(Id::kLevelCheckCommand);
     ASSERT_TRUE(check);
     check->trigger();
     ASSERT_TRUE(recorder.capture->levelCheckRunning())
@@ -176,7 +179,7 @@ TEST_F(RecorderEndToEndTest, LevelCheckMetersWithoutWriting)
     EXPECT_FALSE(QDir(session()).exists());
 
     // Space starts a take, which ends the check; the check is refused while the take runs.
-    QWidget* content = dlg.findChild<QWidget*>("ctl1047");
+    QWidget* content = dlg.findChild<QWidget*>(Id::kContent);
     press(content);
     ASSERT_TRUE(dlg.controller().isRecording());
     EXPECT_FALSE(recorder.capture->levelCheckRunning());
@@ -218,17 +221,17 @@ TEST_F(RecorderEndToEndTest, CommandsThatWouldChangeTheTakeWaitForItsEnd)
     RecordingPrompts& prompts = recorder.prompts;
     CaptureService& capture = *recorder.capture;
     dlg.show();
-    QWidget* content = dlg.findChild<QWidget*>("ctl1047");
+    QWidget* content = dlg.findChild<QWidget*>(Id::kContent);
     auto* input = dlg.findChild<QComboBox*>("ctl1029");
     auto* channel = dlg.findChild<QCheckBox*>("ctl1002");
-    auto* update = dlg.findChild<QPushButton*>("ctl1252");
+    auto* update = dlg.findChild<QPushButton*>(Id::kUpdateSetting);
     const int recordedInput = input->currentIndex();
     const auto commands = [&] {
         QList<QWidget*> widgets{input, channel, update};
         QList<bool> enabled;
         for (QWidget* w : widgets)
             enabled.append(w->isEnabled());
-        for (const char* id : {"cmd32771", "cmd32772", "cmd32775"})
+        for (const char* id : {Id::kScriptCommand, Id::kSettingCommand, Id::kPromptCommand})
             enabled.append(dlg.findChild<QAction*>(id)->isEnabled());
         return enabled;
     };

@@ -8,6 +8,7 @@
 #include "ServiceSimulator.h"
 #include "TestFtpServer.h"
 #include "TestHome.h"
+#include "RecorderControlIds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,8 @@
 #include <QTimer>
 
 #include <map>
+
+namespace Id = RecorderControlIds;
 
 namespace {
 
@@ -161,8 +164,8 @@ TEST_F(RecorderOnlineEndToEndTest, SessionIsRecordedUploadedAndLogged)
     EXPECT_EQ(recorder.capture->driverRate(), 16000) << "the driver follows the project's rate";
     // Short takes without the checks of their sound, which the offline session test covers.
     recorder.model.config().tailSilence = 0;
-    dlg.findChild<QCheckBox*>("ctl1182")->setChecked(false);
-    QWidget* content = dlg.findChild<QWidget*>("ctl1047");
+    dlg.findChild<QCheckBox*>(Id::kQuality)->setChecked(false);
+    QWidget* content = dlg.findChild<QWidget*>(Id::kContent);
     for (const char* id : {"0012A001", "0012A002", "0012A003"}) {
         SCOPED_TRACE(id);
         ASSERT_EQ(recorder.script.currentId(), id);

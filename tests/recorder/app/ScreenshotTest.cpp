@@ -24,6 +24,7 @@
 #include "Wavemonitor.h"
 #include "WebLoginDlg.h"
 #include "WebUserSelectDlg.h"
+#include "RecorderControlIds.h"
 
 #include <QApplication>
 #include <QAction>
@@ -38,6 +39,8 @@
 #include <cmath>
 #include <tuple>
 #include <vector>
+
+namespace Id = RecorderControlIds;
 
 // Renders every window and dialog in both languages, at the default font and at one and a half
 // times its size, into QUORVEL_SCREENSHOTS (the build's screenshots folder) for a reviewer, and
@@ -128,7 +131,7 @@ TEST_P(ScreenshotTest, MainAndSpeakerWindows)
         QStringLiteral("CH1 gain is -14.2 dB from the other channels.[CH1增益与其他通道不一致]"),
         QStringLiteral("CH0 and CH1 carry the same signal (correlation 0.998): inputs swapped "
                        "or duplicated.[CH0与CH1输入重复或接错]")};
-    dlg.findChild<QCheckBox*>("ctl1176")->setChecked(false);
+    dlg.findChild<QCheckBox*>(Id::kAutoNext)->setChecked(false);
     dlg.controller().record();
     shoot(dlg, "main-cross-warnings");
     // A channel with two warnings shows the first and how many more; its tooltip has them all.
@@ -198,16 +201,16 @@ TEST_P(ScreenshotTest, MainWindowOnline)
     ASSERT_TRUE(dlg.initialise());
     ASSERT_TRUE(identity.online);
     shoot(dlg, "main-online");
-    auto* remove = dlg.findChild<QPushButton*>("cmdRemoveProject");
+    auto* remove = dlg.findChild<QPushButton*>(Id::kRemoveProject);
     EXPECT_TRUE(remove->isVisible());
     EXPECT_EQ(remove->text(), QStringLiteral("退出项目"));
-    EXPECT_TRUE(dlg.findChild<QPushButton*>("ctl1009")->isVisible());
+    EXPECT_TRUE(dlg.findChild<QPushButton*>(Id::kPronounce)->isVisible());
 
-    auto* menu = qobject_cast<QMenu*>(dlg.findChild<QAction*>("cmdSwitchSpeaker")->parent());
+    auto* menu = qobject_cast<QMenu*>(dlg.findChild<QAction*>(Id::kSwitchSpeakerCommand)->parent());
     ASSERT_NE(menu, nullptr);
     menu->popup(dlg.mapToGlobal(QPoint(0, 0)));
     shoot(*menu, "main-online-menu");
-    for (const char* id : {"cmdSwitchSpeaker", "cmdUnbindSpeaker"}) {
+    for (const char* id : {Id::kSwitchSpeakerCommand, Id::kUnbindSpeakerCommand}) {
         QAction* entry = dlg.findChild<QAction*>(id);
         EXPECT_TRUE(entry->isVisible() && entry->isEnabled()) << id;
         EXPECT_TRUE(menu->actionGeometry(entry).isValid()) << id;

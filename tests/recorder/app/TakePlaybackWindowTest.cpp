@@ -4,6 +4,7 @@
 #include "TestHome.h"
 #include "TestWave.h"
 #include "Wavemonitor.h"
+#include "RecorderControlIds.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,6 +16,8 @@
 
 #include <cstdint>
 #include <vector>
+
+namespace Id = RecorderControlIds;
 
 // Take playback from the main window: the real window on the virtual driver, whose outputs are
 // captured to a file.
@@ -50,7 +53,7 @@ protected:
     }
     QString home() const { return folder() + "/home"; }
     CQuorvelDlg& dlg() { return *recorder->dlg; }
-    void pressP() { dlg().findChild<QAction*>("cmdPlayTake")->trigger(); }
+    void pressP() { dlg().findChild<QAction*>(Id::kPlayTakeCommand)->trigger(); }
     // Records a short take of the current utterance and returns its first channel's file; the
     // capture the take's run wrote is removed.
     QString recordTake()
@@ -188,7 +191,7 @@ TEST_F(TakePlaybackWindowTest, ATakeStopsPlaybackAndRefusesIt)
 TEST_F(TakePlaybackWindowTest, NoTakeFileIsSaidAndNothingPlays)
 {
     // P typed into a text box is text, not the play key.
-    auto* nch = dlg().findChild<QLineEdit*>("ctl1175");
+    auto* nch = dlg().findChild<QLineEdit*>(Id::kChannels);
     ASSERT_NE(nch, nullptr);
     dlg().activateWindow();
     nch->setFocus();

@@ -1,5 +1,5 @@
 #include "ConfigModel.h"
-#include "FakeDriver.h"
+#include "FakeRecorder.h"
 #include "OnlineIdentity.h"
 #include "PromptScript.h"
 #include "QuorvelDlg.h"
@@ -10,15 +10,19 @@
 #include "TakeNames.h"
 #include "TestHome.h"
 #include "TestWave.h"
+#include "RecorderControlIds.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
-class ReportMenuTest : public TempFolderTest
+namespace Id = RecorderControlIds;
+
+class ReportMenuTest : public TempFolderTest, protected FakeRecorder
 {
 protected:
+    ReportMenuTest() : FakeRecorder(folder()) {}
     void SetUp() override
     {
         model.start();
@@ -27,7 +31,7 @@ protected:
         session = TakeNames::of(model.config(), model.paths().programFolder(), info.SES, "A01")
                       .sessionFolder;
         ASSERT_TRUE(dlg.initialise());
-        action = dlg.findChild<QAction*>("cmdSessionReport");
+        action = dlg.findChild<QAction*>(Id::kSessionReportCommand);
         ASSERT_NE(action, nullptr);
     }
     void addTake(const QString& sessionFolder)
@@ -39,29 +43,8 @@ protected:
         ASSERT_TRUE(TestWave::write(sessionFolder + "/c0/V10123A01.wav", TestWave::mono16(s)));
     }
 
-    ConfigModel model{ConfigVariant::Recorder, Deployment{}, folder()};
-    PromptScript script;
-    RecordingInfo info;
-    OnlineIdentity identity;
-    RecordingPrompts prompts;
-    FakeDriver driver;
-    FakeCapture capture;
-    FakeChecks checks;
     RecordingPageOpener opener;
-    CQuorvelDlg dlg{{model,
-                     script,
-                     info,
-                     identity,
-                     prompts,
-                     driver,
-                     capture,
-                     checks,
-                     QStringLiteral("English"),
-                     QStringLiteral("0.1.0(0)"),
-                     {},
-                     nullptr,
-                     nullptr,
-                     &opener}};
+    CQuorvelDlg dlg{services({.pages = &opener})};
     QString session;
     QAction* action = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "ActionRecorder.h"
 #include "ClientDlg.h"
 #include "ConfigModel.h"
-#include "FakeDriver.h"
+#include "FakeRecorder.h"
 #include "LogCache.h"
 #include "ILoginDialogs.h"
 #include "LogDlg.h"
@@ -16,6 +16,7 @@
 #include "TakeFakes.h"
 #include "TestHome.h"
 #include "WebLogger.h"
+#include "RecorderControlIds.h"
 
 #include <QAction>
 #include <QDir>
@@ -32,11 +33,20 @@
 
 #include <csignal>
 
+namespace Id = RecorderControlIds;
+
 namespace {
 
-class RecorderOnlineTest : public TempFolderTest
+// The service simulator, started before the configuration that points at it.
+struct WithSimulator
+{
+    ServiceSimulator sim;
+};
+
+class RecorderOnlineTest : public TempFolderTest, protected WithSimulator, protected FakeRecorder
 {
 protected:
+    RecorderOnlineTest() : FakeRecorder(folder(), sim.deployment()) {}
     void SetUp() override
     {
         ASSERT_TRUE(sim.running());
@@ -89,17 +99,7 @@ protected:
         return QJsonDocument::fromJson(record)["logs"][0]["content"].toString();
     }
 
-    ServiceSimulator sim;
-    ConfigModel model{ConfigVariant::Recorder, sim.deployment(), folder()};
-    PromptScript script;
-    RecordingInfo info;
-    OnlineIdentity identity;
-    RecordingPrompts prompts;
-    FakeDriver driver;
-    FakeCapture capture;
-    FakeChecks checks;
-    CQuorvelDlg dlg{{model, script, info, identity, prompts, driver, capture, checks,
-                     QStringLiteral("English"), QStringLiteral("0.1.0(0)")}};
+    CQuorvelDlg dlg{services()};
 };
 
 TEST_F(RecorderOnlineTest, OfflineWritesNoRecords)
@@ -193,7 +193,7 @@ TEST_F(RecorderOnlineTest, StopSignalClosesWithoutAskingAndKeepsTheLogs)
 
 TEST_F(RecorderOnlineTest, MenuShowsTheLogWindow)
 {
-    QAction* entry = dlg.findChild<QAction*>("cmd32779");
+    QAction* entry = dlg.findChild<QAction*>(Id::kLogUploadCommand);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->text(), u"&Log Upload/上传日志");
     entry->trigger();
@@ -201,9 +201,10 @@ TEST_F(RecorderOnlineTest, MenuShowsTheLogWindow)
     EXPECT_EQ(dlg.logWindow().windowTitle(), u"Log Cache");
 }
 
-class RecorderLoginTest : public TempFolderTest
+class RecorderLoginTest : public TempFolderTest, protected WithSimulator, protected FakeRecorder
 {
 protected:
+    RecorderLoginTest() : FakeRecorder(folder(), sim.deployment()) {}
     void SetUp() override
     {
         ASSERT_TRUE(sim.running());
@@ -223,29 +224,8 @@ protected:
     }
     QString pane(int i) { return dlg.findChild<QStatusBar*>()->findChildren<QLabel*>()[i]->text(); }
 
-    ServiceSimulator sim;
-    ConfigModel model{ConfigVariant::Recorder, sim.deployment(), folder()};
-    PromptScript script;
-    RecordingInfo info;
-    OnlineIdentity identity;
-    RecordingPrompts prompts;
-    FakeDriver driver;
-    FakeCapture capture;
-    FakeChecks checks;
     ScriptedLogin login;
-    CQuorvelDlg dlg{{model,
-                     script,
-                     info,
-                     identity,
-                     prompts,
-                     driver,
-                     capture,
-                     checks,
-                     QStringLiteral("English"),
-                     QStringLiteral("0.1.0(0)"),
-                     {},
-                     nullptr,
-                     &login}};
+    CQuorvelDlg dlg{services({.login = &login})};
 };
 
 TEST_F(RecorderLoginTest, StartUpLoginPutsTheRecorderOnlineAndKeepsThePasswordInMemory)
@@ -256,7 +236,7 @@ TEST_F(RecorderLoginTest, StartUpLoginPutsTheRecorderOnlineAndKeepsThePasswordIn
     EXPECT_EQ(pane(1), u"WebLog:Enabled");
     EXPECT_EQ(pane(0), u"Speaker[张三(1001)]|Auth[Yes]|Project[P001]");
     EXPECT_EQ(dlg.speakerWindow().windowTitle(), u"Client:张三(1001)");
-    for (const char* button : {"cmdRemoveProject", "ctl1009"})
+    for (const char* button : {Id::kRemoveProject, Id::kPronounce})
         EXPECT_TRUE(dlg.findChild<QPushButton*>(button)->isVisibleTo(&dlg)) << button;
 
     dlg.controller().record();
@@ -292,7 +272,7 @@ TEST_F(RecorderLoginTest, OfflineAndExitAtTheLogin)
     ASSERT_TRUE(dlg.initialise());
     EXPECT_EQ(pane(1), u"WebLog:Disabled");
     EXPECT_EQ(dlg.speakerWindow().windowTitle(), u"Client:None");
-    for (const char* button : {"cmdRemoveProject", "ctl1009"})
+    for (const char* button : {Id::kRemoveProject, Id::kPronounce})
         EXPECT_FALSE(dlg.findChild<QPushButton*>(button)->isVisibleTo(&dlg)) << button;
 
     login.entries.clear();
