@@ -24,6 +24,7 @@
 #include "Wavemonitor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -218,6 +219,9 @@ void CQuorvelDlg::wire()
     // A stop signal ends a running take cleanly, then the program.
     connect(&m_session, &RecorderSession::closeRequested, this, [this] {
         m_playback.stop();
+        // A box or dialog left open would keep the program waiting for an answer nobody gives.
+        for (int open = 0; open < 8 && QApplication::activeModalWidget(); ++open)
+            QApplication::activeModalWidget()->close();
         close();
     });
 }
