@@ -50,11 +50,6 @@ constexpr double kClipRatio = double(SignalMeasure::kExtreme) / 32767.0;
 
 } // namespace
 
-int CQuorvelDlg::simplifiedRows(const QString& nch)
-{
-    return std::clamp(NumberText::toInt(nch), 1, 4);
-}
-
 CQuorvelDlg::CQuorvelDlg(Services services, QWidget* parent)
     : QDialog(parent), m_s(services), m_c(this, this, m_s.languageName),
       m_session({m_s.config, m_s.script, m_s.info, m_s.identity, m_s.prompts, m_s.driver,

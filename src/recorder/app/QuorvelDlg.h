@@ -3,6 +3,7 @@
 #include "ClientDlg.h"
 #include "IDriverControl.h"
 #include "IRecorderView.h"
+#include "NumberText.h"
 #include "QuorvelControls.h"
 #include "RecorderDialogs.h"
 #include "RecorderOnline.h"
@@ -64,7 +65,10 @@ public:
     };
 
     // The channel rows the simplified view shows: NCH clamped to 1..4.
-    static int simplifiedRows(const QString& nch);
+    static int simplifiedRows(const QString& nch)
+    {
+        return std::clamp(NumberText::toInt(nch), 1, 4);
+    }
 
     explicit CQuorvelDlg(Services services, QWidget* parent = nullptr);
     ~CQuorvelDlg() override;
