@@ -1,5 +1,7 @@
 #include "LineFile.h"
 #include "LoadedWave.h"
+#include "QualityVerdict.h"
+#include "RecordConfig.h"
 #include "SpeechEndpoints.h"
 #include "TestHome.h"
 #include "TestWave.h"
@@ -90,4 +92,30 @@ TEST_F(SpeechEndpointsFileTest, TakesTheVerdictsSamplesOnlyWhileTheFileIsUnchang
     ASSERT_TRUE(TestWave::write(wav, TestWave::mono16(std::vector<std::int16_t>(48000, 0))));
     EXPECT_FALSE(wave.holds(wav));
     EXPECT_EQ(SpeechEndpoints::estimateFile(wav, wave).start, -1);
+}
+
+TEST_F(SpeechEndpointsFileTest, FileReadInBlocksGivesTheSpanOfItsSamples)
+{
+    // Many blocks long, with the speech in the middle of the file.
+    std::vector<std::int16_t> samples;
+    TestWave::noise(samples, 2.3, 30);
+    TestWave::tone(samples, 1.7, 2000, 9000);
+    TestWave::noise(samples, 1.1, 30, 48000, 5);
+    const QString wav = file("long.wav");
+    ASSERT_TRUE(TestWave::write(wav, TestWave::mono16(samples)));
+    const SpeechEndpoints::Span expected = SpeechEndpoints::estimate(samples, 48000);
+    EXPECT_NEAR(expected.start, 2.3, 0.13);
+
+    // Read twice (peak, then frames), and once after the verdict left the file's peak.
+    LoadedWave wave;
+    SpeechEndpoints::Span span = SpeechEndpoints::estimateFile(wav, wave);
+    EXPECT_EQ(span.start, expected.start);
+    EXPECT_EQ(span.end, expected.end);
+    RecordConfig config;
+    QString message;
+    QualityVerdict(config, wave).checkTake(wav, message);
+    ASSERT_GT(wave.peak, 0);
+    span = SpeechEndpoints::estimateFile(wav, wave);
+    EXPECT_EQ(span.start, expected.start);
+    EXPECT_EQ(span.end, expected.end);
 }
