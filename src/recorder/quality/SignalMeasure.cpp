@@ -36,34 +36,14 @@ SignalMeasure::Peaks peaksOf(std::span<const std::int16_t> samples)
     return {high, low};
 }
 
-// A product of two 16-bit samples is at most 2^30 in magnitude, so a double holds the sum of up
-// to 2^22 of them exactly, in whatever order: runs of that many are added in sixteen lanes, which
-// the vector units do fastest, and the runs' totals in integers.
-constexpr std::size_t kExactRun = std::size_t(1) << 22;
-constexpr std::size_t kLanes = 16;
-
+// A product of two 16-bit samples is at most 2^30 in magnitude, so it fits in 32 bits and the
+// sums, in 64-bit integers, are exact; the vector units widen and add them eight at a time.
 QUORVEL_VECTOR_CLONES
 long long squareSum(std::span<const std::int16_t> samples)
 {
     long long total = 0;
-    for (std::size_t from = 0; from < samples.size(); from += kExactRun) {
-        const std::span<const std::int16_t> run =
-            samples.subspan(from, std::min(kExactRun, samples.size() - from));
-        double lanes[kLanes] = {};
-        std::size_t i = 0;
-        for (; i + kLanes <= run.size(); i += kLanes) {
-            for (std::size_t u = 0; u < kLanes; ++u) {
-                const double x = run[i + u];
-                lanes[u] += x * x;
-            }
-        }
-        double sum = 0;
-        for (const double lane : lanes)
-            sum += lane;
-        for (; i < run.size(); ++i)
-            sum += double(run[i]) * double(run[i]);
-        total += (long long)sum;
-    }
+    for (const std::int16_t s : samples)
+        total += int(s) * int(s);
     return total;
 }
 
@@ -71,21 +51,8 @@ QUORVEL_VECTOR_CLONES
 long long productSumOf(const std::int16_t* a, const std::int16_t* b, std::size_t n)
 {
     long long total = 0;
-    for (std::size_t from = 0; from < n; from += kExactRun) {
-        const std::size_t to = std::min(n, from + kExactRun);
-        double lanes[kLanes] = {};
-        std::size_t i = from;
-        for (; i + kLanes <= to; i += kLanes) {
-            for (std::size_t u = 0; u < kLanes; ++u)
-                lanes[u] += double(a[i + u]) * double(b[i + u]);
-        }
-        double sum = 0;
-        for (const double lane : lanes)
-            sum += lane;
-        for (; i < to; ++i)
-            sum += double(a[i]) * double(b[i]);
-        total += (long long)sum;
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        total += int(a[i]) * int(b[i]);
     return total;
 }
 
