@@ -109,8 +109,24 @@ private:
     std::vector<int> m_falling; // as wide as the floats it is computed from
 };
 
+// The zero-crossing threshold from the crossing counts of the background frames: their mean plus
+// a fifth of the root of their summed squared deviations, within 15 to 25.
+float crossingThreshold(const int* background)
+{
+    float mean = 0;
+    for (int k = 0; k < kBackgroundFrames; ++k)
+        mean += float(background[k]);
+    mean /= kBackgroundFrames;
+    float deviations = 0;
+    for (int k = 0; k < kBackgroundFrames; ++k)
+        deviations += (float(background[k]) - mean) * (float(background[k]) - mean);
+    return std::clamp(mean + 0.2f * std::sqrt(deviations), 15.0f, 25.0f);
+}
+
 // The frame features of a take whose samples arrive in blocks: keeps the samples of the frames
-// not yet complete and one before them, and one crossing count and amplitude per frame.
+// not yet complete and one before them, each frame's amplitude and, once the background frames
+// have given the threshold, whether each frame's crossings are at or below it (all the search
+// asks of them, in a bit instead of a count).
 class FrameStream
 {
 public:
@@ -119,8 +135,8 @@ public:
           m_frames(sampleCount > length ? (sampleCount - length + hop - 1) / hop : 0),
           m_features(length, hop, peak, std::size_t(sampleCount))
     {
-        m_crossings.resize(std::size_t(m_frames));
         m_amplitudes.resize(std::size_t(m_frames));
+        m_quiet.resize(std::size_t(m_frames));
     }
 
     // Frames start at 0, hop, 2 hop, ... while the start is below the count less a length.
@@ -135,8 +151,10 @@ public:
         while (m_next < complete) {
             const int count = int(std::min<long long>(FrameFeatures::kFrames, complete - m_next));
             const long long origin = m_next * m_hop;
+            int crossings[FrameFeatures::kFrames];
             m_features.compute(m_buffer.data() + (origin - m_bufferStart), origin > 0, count,
-                               m_crossings.data() + m_next, m_amplitudes.data() + m_next);
+                               crossings, m_amplitudes.data() + m_next);
+            takeCrossings(crossings, count);
             m_next += count;
         }
         // Keep what the next frame needs, from the sample before it.
@@ -148,11 +166,30 @@ public:
 
     // Complete when every frame's samples have arrived.
     bool complete() const { return m_next == m_frames; }
+    // Frames computed, each judged against the threshold once the background is complete.
     long long computed() const { return m_next; }
-    const std::vector<int>& crossings() const { return m_crossings; }
     const std::vector<float>& amplitudes() const { return m_amplitudes; }
+    const std::vector<bool>& quiet() const { return m_quiet; }
 
 private:
+    // The crossing counts of frames m_next .. m_next + count - 1.
+    void takeCrossings(const int* crossings, int count)
+    {
+        for (int f = 0; f < count && m_next + f < kBackgroundFrames; ++f)
+            m_background[m_next + f] = crossings[f];
+        const long long after = m_next + count;
+        if (after < kBackgroundFrames)
+            return;
+        if (m_next < kBackgroundFrames) {
+            // The background is complete within this run: judge it and everything before.
+            m_threshold = crossingThreshold(m_background);
+            for (int k = 0; k < kBackgroundFrames && k < m_next; ++k)
+                m_quiet[std::size_t(k)] = float(m_background[k]) <= m_threshold;
+        }
+        for (int f = 0; f < count; ++f)
+            m_quiet[std::size_t(m_next + f)] = float(crossings[f]) <= m_threshold;
+    }
+
     long long m_length;
     long long m_hop;
     long long m_frames;
@@ -160,8 +197,10 @@ private:
     std::vector<std::int16_t> m_buffer;
     long long m_bufferStart = 0; // position of m_buffer[0] in the take
     long long m_next = 0;        // the first frame not computed
-    std::vector<int> m_crossings;
+    int m_background[kBackgroundFrames] = {};
+    float m_threshold = 0;
     std::vector<float> m_amplitudes;
+    std::vector<bool> m_quiet;
 };
 
 // Frame length and hop at a rate; no frames below 200 Hz.
@@ -190,37 +229,29 @@ SpeechEndpoints::Span SpeechEndpoints::estimate(std::span<const std::int16_t> sa
     for (std::size_t from = 0; from < samples.size(); from += WaveBlockReader::kBlockFrames)
         stream.add(
             samples.subspan(from, std::min(WaveBlockReader::kBlockFrames, samples.size() - from)));
-    return decide(stream.crossings(), stream.amplitudes(), framing.hop, sampleRate);
+    return decide(stream.amplitudes(), stream.quiet(), stream.computed(), framing.hop, sampleRate);
 }
 
-SpeechEndpoints::Span SpeechEndpoints::decide(std::span<const int> crossings,
-                                              std::span<const float> amplitudes, int hop,
-                                              int sampleRate)
+SpeechEndpoints::Span SpeechEndpoints::decide(const std::vector<float>& amplitudes,
+                                              const std::vector<bool>& quiet, long long computed,
+                                              int hop, int sampleRate)
 {
-    const int frames = int(std::min(crossings.size(), amplitudes.size()));
+    const int frames = int(std::min<long long>(computed, (long long)amplitudes.size()));
     if (frames <= kBackgroundFrames)
         return {};
-    float meanCrossings = 0;
     float meanAmplitude = 0;
-    for (int k = 0; k < kBackgroundFrames; ++k) {
-        meanCrossings += float(crossings[k]);
-        meanAmplitude += amplitudes[k];
-    }
-    meanCrossings /= kBackgroundFrames;
-    meanAmplitude /= kBackgroundFrames;
-    float deviations = 0;
     for (int k = 0; k < kBackgroundFrames; ++k)
-        deviations += (float(crossings[k]) - meanCrossings) * (float(crossings[k]) - meanCrossings);
-    const float z = std::clamp(meanCrossings + 0.2f * std::sqrt(deviations), 15.0f, 25.0f);
+        meanAmplitude += amplitudes[std::size_t(k)];
+    meanAmplitude /= kBackgroundFrames;
     float total = 0;
     for (int k = 0; k < frames; ++k)
-        total += amplitudes[k];
+        total += amplitudes[std::size_t(k)];
     const float a = std::max(3.1f * meanAmplitude, total / (9.0f * float(frames)));
 
     Walk forward{a};
     int start = -1;
     for (int k = kBackgroundFrames; k < frames && start < 0; ++k) {
-        if (forward.step(amplitudes[k], k))
+        if (forward.step(amplitudes[std::size_t(k)], k))
             start = k;
     }
     if (start < 0)
@@ -228,7 +259,7 @@ SpeechEndpoints::Span SpeechEndpoints::decide(std::span<const int> crossings,
     const int lower = start >= kSearchBack + 1 ? start - kSearchBack : 0;
     int found = lower;
     for (int k = start; k > lower; --k) {
-        if (float(crossings[k]) <= z) {
+        if (quiet[std::size_t(k)]) {
             found = k;
             break;
         }
@@ -238,7 +269,7 @@ SpeechEndpoints::Span SpeechEndpoints::decide(std::span<const int> crossings,
     Walk backward{a};
     int end = -1;
     for (int k = frames - 1; k > start && end < 0; --k) {
-        if (backward.step(amplitudes[k], k))
+        if (backward.step(amplitudes[std::size_t(k)], k))
             end = k;
     }
     if (end < 0)
@@ -246,7 +277,7 @@ SpeechEndpoints::Span SpeechEndpoints::decide(std::span<const int> crossings,
     const int upper = std::min(end + kSearchBack, frames);
     found = upper;
     for (int k = end; k < upper; ++k) {
-        if (float(crossings[k]) <= z) {
+        if (quiet[std::size_t(k)]) {
             found = k;
             break;
         }
@@ -298,9 +329,8 @@ SpeechEndpoints::Span SpeechEndpoints::estimateFile(const QString& path, LoadedW
                  block = reader.next())
                 stream.add(block);
             // A file that shrank while being read has fewer frames: only those are judged.
-            const auto done = std::size_t(stream.computed());
-            span = decide(std::span(stream.crossings()).first(done),
-                          std::span(stream.amplitudes()).first(done), framing.hop, rate);
+            span =
+                decide(stream.amplitudes(), stream.quiet(), stream.computed(), framing.hop, rate);
         }
     }
     writeFiles(path, span);

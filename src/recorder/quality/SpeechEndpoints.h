@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 struct LoadedWave;
 
@@ -27,8 +28,9 @@ public:
     static Span estimateFile(const QString& path, LoadedWave& wave);
 
 private:
-    // The span from each frame's falling zero crossings and mean pre-emphasised magnitude.
-    static Span decide(std::span<const int> crossings, std::span<const float> amplitudes, int hop,
-                       int sampleRate);
+    // The span from the first computed frames' mean pre-emphasised magnitudes and whether their
+    // falling zero crossings are at or below the background's threshold.
+    static Span decide(const std::vector<float>& amplitudes, const std::vector<bool>& quiet,
+                       long long computed, int hop, int sampleRate);
     static void writeFiles(const QString& path, const Span& span);
 };
