@@ -10,11 +10,14 @@
 #include <vector>
 
 // The channel file the quality checks work on: its format and, when read whole, the first channel
-// as 16-bit samples. The checks read files in blocks and keep only what the next check of the
-// same file needs (the peak). One instance per checking context, reused file after file; one
-// thread at a time.
+// as 16-bit samples. The checks read files in blocks and keep what the next check of the same
+// file needs: the peak, and the samples of a take no longer than kKeptFrames. One instance per
+// checking context, reused file after file; one thread at a time.
 struct LoadedWave
 {
+    // 2 MB of samples: 21 s at 48 kHz.
+    static constexpr std::uint32_t kKeptFrames = 1u << 20;
+
     WaveFormat format;
     std::uint32_t byteCount = 0;  // data bytes actually read
     std::uint32_t frameCount = 0; // byteCount / blockAlign

@@ -108,9 +108,16 @@ bool QualityVerdict::checkTake(const QString& path, QString& message,
     long long loud = 0;
     long long notQuiet = 0;
 
+    // A take of up to a few seconds' length is kept for the speech span, which then need not
+    // read it again; a longer one is read again, so that memory stays the same for any length.
+    const bool keep = n <= LoadedWave::kKeptFrames;
+    if (keep)
+        m_wave.samples.reserve(std::size_t(n));
     // One pass over the file in blocks: every measure takes its part of each block.
     long long position = 0;
     for (auto block = reader.next(); !block.empty(); block = reader.next()) {
+        if (keep)
+            m_wave.samples.insert(m_wave.samples.end(), block.begin(), block.end());
         const SignalMeasure::Peaks peaks = SignalMeasure::peaks(block);
         whole.maximum = std::max(whole.maximum, peaks.maximum);
         whole.minimum = std::min(whole.minimum, peaks.minimum);

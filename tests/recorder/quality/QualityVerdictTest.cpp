@@ -55,10 +55,13 @@ protected:
         const bool accepted = verdict.checkTake(file("c0.wav"), message, range);
         m_measures = verdict.measures();
         // Described, with its peak, for the speech span of the same take; the samples are read
-        // in blocks and not kept.
+        // in blocks and kept only for a short take.
         EXPECT_TRUE(m_wave.holds(file("c0.wav")));
         EXPECT_EQ(m_wave.frameCount, samples.size());
-        EXPECT_TRUE(m_wave.samples.empty());
+        if (samples.size() <= LoadedWave::kKeptFrames)
+            EXPECT_EQ(m_wave.samples, samples);
+        else
+            EXPECT_TRUE(m_wave.samples.empty());
         int peak = 0;
         for (const std::int16_t s : samples)
             peak = std::max(peak, std::abs(int(s)));

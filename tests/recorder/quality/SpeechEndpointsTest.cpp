@@ -106,16 +106,22 @@ TEST_F(SpeechEndpointsFileTest, FileReadInBlocksGivesTheSpanOfItsSamples)
     const SpeechEndpoints::Span expected = SpeechEndpoints::estimate(samples, 48000);
     EXPECT_NEAR(expected.start, 2.3, 0.13);
 
-    // Read twice (peak, then frames), and once after the verdict left the file's peak.
+    const auto expectSpan = [&](const SpeechEndpoints::Span& span) {
+        EXPECT_EQ(span.start, expected.start);
+        EXPECT_EQ(span.end, expected.end);
+    };
     LoadedWave wave;
-    SpeechEndpoints::Span span = SpeechEndpoints::estimateFile(wav, wave);
-    EXPECT_EQ(span.start, expected.start);
-    EXPECT_EQ(span.end, expected.end);
+    // Read twice: the peak, then the frames.
+    expectSpan(SpeechEndpoints::estimateFile(wav, wave));
+    // From the samples the verdict keeps of a short take.
     RecordConfig config;
     QString message;
     QualityVerdict(config, wave).checkTake(wav, message);
+    ASSERT_FALSE(wave.samples.empty());
+    expectSpan(SpeechEndpoints::estimateFile(wav, wave));
+    // Read once, with only the peak the verdict leaves of a long take.
+    QualityVerdict(config, wave).checkTake(wav, message);
+    wave.samples = {};
     ASSERT_GT(wave.peak, 0);
-    span = SpeechEndpoints::estimateFile(wav, wave);
-    EXPECT_EQ(span.start, expected.start);
-    EXPECT_EQ(span.end, expected.end);
+    expectSpan(SpeechEndpoints::estimateFile(wav, wave));
 }
