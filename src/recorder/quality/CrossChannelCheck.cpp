@@ -113,13 +113,13 @@ std::vector<CrossChannelCheck::Warning> CrossChannelCheck::check(const std::vect
         for (std::size_t a = 0; a < n; ++a) {
             const auto spanPart = WaveBlockReader::part(blocks[a], position, spanFirst, spanLast);
             const auto x = WaveBlockReader::part(blocks[a], position, 0, common);
-            const long long squares = SignalMeasure::sumOfSquares(x);
-            // Inside the span, as most of a take's blocks are, the two sums are one.
+            const SignalMeasure::Sums inCommon = SignalMeasure::sums(x);
+            // Inside the span, as most of a take's blocks are, the two sums of squares are one.
             const bool same = spanPart.data() == x.data() && spanPart.size() == x.size();
-            sums[a].spanSquares += same ? squares : SignalMeasure::sumOfSquares(spanPart);
+            sums[a].spanSquares += same ? inCommon.squares : SignalMeasure::sumOfSquares(spanPart);
             sums[a].spanFrames += std::int64_t(spanPart.size());
-            sums[a].sum += SignalMeasure::sampleSum(x);
-            sums[a].squares += squares;
+            sums[a].sum += inCommon.sum;
+            sums[a].squares += inCommon.squares;
             for (std::size_t b = a + 1; b < n; ++b)
                 cross[a * n + b] += SignalMeasure::productSum(
                     x, WaveBlockReader::part(blocks[b], position, 0, common));

@@ -118,9 +118,6 @@ bool QualityVerdict::checkTake(const QString& path, QString& message,
     for (auto block = reader.next(); !block.empty(); block = reader.next()) {
         if (keep)
             m_wave.samples.insert(m_wave.samples.end(), block.begin(), block.end());
-        const SignalMeasure::Peaks peaks = SignalMeasure::peaks(block);
-        whole.maximum = std::max(whole.maximum, peaks.maximum);
-        whole.minimum = std::min(whole.minimum, peaks.minimum);
         if (p.upperbound > 0)
             loud += SignalMeasure::countOutside(block, p.upperbound);
         if (p.lowerbound > 0)
@@ -131,10 +128,19 @@ bool QualityVerdict::checkTake(const QString& path, QString& message,
             tail.add(WaveBlockReader::part(block, position, n - edge, n));
             if (power)
                 power->add(block);
+        } else {
+            const SignalMeasure::Peaks peaks = SignalMeasure::peaks(block);
+            whole.maximum = std::max(whole.maximum, peaks.maximum);
+            whole.minimum = std::min(whole.minimum, peaks.minimum);
         }
         position += (long long)block.size();
     }
     const long long read = position;
+    // The head, middle and tail ranges together cover the take.
+    for (const WindowMeasure* range : {&head, &middle, &tail}) {
+        whole.maximum = std::max(whole.maximum, range->peaks().maximum);
+        whole.minimum = std::min(whole.minimum, range->peaks().minimum);
+    }
     m_wave.format = format;
     m_wave.byteCount = reader.byteCount();
     m_wave.frameCount = std::uint32_t(read);

@@ -36,6 +36,23 @@ SignalMeasure::Peaks peaksOf(std::span<const std::int16_t> samples)
     return {high, low};
 }
 
+// One pass for what the window measure and the channel comparison need of every sample.
+QUORVEL_VECTOR_CLONES
+SignalMeasure::Sums sumsOf(std::span<const std::int16_t> samples)
+{
+    long long sum = 0;
+    long long squares = 0;
+    int high = 0;
+    int low = 0;
+    for (const std::int16_t s : samples) {
+        sum += s;
+        squares += int(s) * int(s);
+        high = std::max(high, int(s));
+        low = std::min(low, int(s));
+    }
+    return {sum, squares, {high, low}};
+}
+
 // A product of two 16-bit samples is at most 2^30 in magnitude, so it fits in 32 bits and the
 // sums, in 64-bit integers, are exact; the vector units widen and add them eight at a time.
 QUORVEL_VECTOR_CLONES
@@ -177,6 +194,11 @@ long long SignalMeasure::sumOfSquares(std::span<const std::int16_t> samples)
 long long SignalMeasure::sampleSum(std::span<const std::int16_t> samples)
 {
     return sumOf(samples);
+}
+
+SignalMeasure::Sums SignalMeasure::sums(std::span<const std::int16_t> samples)
+{
+    return sumsOf(samples);
 }
 
 long long SignalMeasure::productSum(std::span<const std::int16_t> a,

@@ -22,15 +22,16 @@ void WindowMeasure::add(std::span<const std::int16_t> samples)
 {
     if (samples.empty())
         return;
-    // Each window's sum of squares is exact, as the level's is.
+    // Each window's sum of squares is exact, as the level's is; the windows' sums and peaks
+    // make up the range's.
     if (m_width == 0) {
-        m_squareSum += SignalMeasure::sumOfSquares(samples);
+        m_sums.add(SignalMeasure::sums(samples));
     } else {
         for (std::span<const std::int16_t> rest = samples; !rest.empty();) {
             const std::size_t take = std::min(rest.size(), m_width - m_inWindow);
-            const long long sum = SignalMeasure::sumOfSquares(rest.first(take));
-            m_windowSquares += sum;
-            m_squareSum += sum;
+            const SignalMeasure::Sums piece = SignalMeasure::sums(rest.first(take));
+            m_windowSquares += piece.squares;
+            m_sums.add(piece);
             m_inWindow += take;
             if (m_inWindow == m_width) {
                 m_energies.push_back(float(m_windowSquares) / float(m_width));
@@ -41,10 +42,6 @@ void WindowMeasure::add(std::span<const std::int16_t> samples)
         }
     }
     m_count += samples.size();
-    m_sum += SignalMeasure::sampleSum(samples);
-    const SignalMeasure::Peaks p = SignalMeasure::peaks(samples);
-    m_peaks.maximum = std::max(m_peaks.maximum, p.maximum);
-    m_peaks.minimum = std::min(m_peaks.minimum, p.minimum);
     addClips(samples);
 }
 
@@ -87,15 +84,15 @@ void WindowMeasure::addClips(std::span<const std::int16_t> samples)
 SignalMeasure::Result WindowMeasure::result() const
 {
     SignalMeasure::Result result;
-    result.squareSum = m_squareSum;
+    result.squareSum = m_sums.squares;
     // Without a full window nothing but the sum of squares is stored.
     if (m_width == 0 || m_count < m_width)
         return result;
     const std::size_t n = m_count;
-    result.peakMax = m_peaks.maximum;
-    result.peakMin = m_peaks.minimum;
+    result.peakMax = m_sums.peaks.maximum;
+    result.peakMin = m_sums.peaks.minimum;
     result.sampleCount = int(n);
-    result.mean = float(double(m_sum) / double(n));
+    result.mean = float(double(m_sums.sum) / double(n));
     result.clipShare = float(m_clips) * 100.0f / float(n);
     if ((5 * m_energies.size()) / 100 >= 1)
         result.snr = SignalMeasure::histogramSnr(m_energies);

@@ -17,6 +17,8 @@ public:
     void add(std::span<const std::int16_t> samples);
     // The measure of everything added.
     SignalMeasure::Result result() const;
+    // The peaks of everything added, also without a full window.
+    const SignalMeasure::Peaks& peaks() const { return m_sums.peaks; }
 
 private:
     void addClips(std::span<const std::int16_t> samples);
@@ -27,9 +29,7 @@ private:
     long long m_windowSquares = 0; // of the window being filled
     std::size_t m_inWindow = 0;
     std::size_t m_count = 0;
-    long long m_squareSum = 0;
-    long long m_sum = 0;
-    SignalMeasure::Peaks m_peaks;
+    SignalMeasure::Sums m_sums;
     long long m_clips = 0;
     // Clip method state carried from one block to the next: whether the last sample was
     // extreme (MS); the Vizuvide segment, its extreme flag, and its last sample, which waits for
