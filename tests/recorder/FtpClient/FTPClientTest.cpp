@@ -95,8 +95,9 @@ protected:
     }
 
     TestFtpServer server;
-    CFTPClient client;
+    // Outlives the client, whose destructor logs out of a connection a test leaves open.
     RecordingObserver observer;
+    CFTPClient client;
 };
 
 TEST_F(FTPClientTest, CommandsTransfersAndResultsOverOneConnection)
