@@ -148,11 +148,14 @@ bool WaveBlockReader::parse(QString& message)
     // A short file holds fewer bytes than declared: take those present.
     const qint64 available =
         std::max<qint64>(0, std::min<qint64>(data->size, size - data->dataOffset));
-    const std::size_t blockBytes = kBlockFrames * format.blockAlign;
+    // Whole frames, at least one, of at most kRawBytes.
+    const std::size_t rawBytes =
+        std::max<std::size_t>(1, std::min(kBlockFrames, kRawBytes / format.blockAlign)) *
+        format.blockAlign;
     try {
         m_values.resize(kBlockFrames);
         if (!plain16(format))
-            m_raw.resize(qsizetype(blockBytes));
+            m_raw.resize(qsizetype(rawBytes));
     } catch (const std::bad_alloc&) {
         return fail(message, kDataAllocate);
     }
@@ -171,22 +174,34 @@ std::span<const std::int16_t> WaveBlockReader::next()
     if (m_ended || m_framesRead >= m_frameCount)
         return {};
     const std::size_t frames = std::min<std::size_t>(kBlockFrames, m_frameCount - m_framesRead);
-    const qint64 want = qint64(frames) * m_format.blockAlign;
-    char* to = plain16(m_format) ? reinterpret_cast<char*>(m_values.data()) : m_raw.data();
-    const qint64 got = readFully(*m_device, to, want);
-    if (got < want)
-        m_ended = true;
-    if (got <= 0)
-        return {};
-    m_bytesRead += got;
-    const std::size_t whole = std::size_t(got / m_format.blockAlign);
-    if (!plain16(m_format)) {
-        const auto* p = reinterpret_cast<const unsigned char*>(m_raw.constData());
-        for (std::size_t i = 0; i < whole; ++i)
-            m_values[i] = frameValue(p + i * m_format.blockAlign, m_format);
+    const qint64 align = m_format.blockAlign;
+    std::size_t filled = 0;
+    if (plain16(m_format)) {
+        const qint64 want = qint64(frames) * align;
+        const qint64 got = readFully(*m_device, reinterpret_cast<char*>(m_values.data()), want);
+        m_ended = got < want;
+        m_bytesRead += std::max<qint64>(0, got);
+        filled = std::size_t(std::max<qint64>(0, got) / align);
+    } else {
+        // Wide frames come through the raw buffer in parts, so that every block but the last
+        // still holds kBlockFrames frames.
+        const std::size_t rawFrames = std::size_t(m_raw.size() / align);
+        while (filled < frames && !m_ended) {
+            const qint64 want = qint64(std::min(rawFrames, frames - filled)) * align;
+            const qint64 got = readFully(*m_device, m_raw.data(), want);
+            m_ended = got < want;
+            if (got <= 0)
+                break;
+            m_bytesRead += got;
+            const auto* p = reinterpret_cast<const unsigned char*>(m_raw.constData());
+            const std::size_t whole = std::size_t(got / align);
+            for (std::size_t i = 0; i < whole; ++i)
+                m_values[filled + i] = frameValue(p + i * std::size_t(align), m_format);
+            filled += whole;
+        }
     }
-    m_framesRead += std::uint32_t(whole);
-    return std::span<const std::int16_t>(m_values).first(whole);
+    m_framesRead += std::uint32_t(filled);
+    return std::span<const std::int16_t>(m_values).first(filled);
 }
 
 bool WaveBlockReader::rewind()

@@ -22,6 +22,8 @@ class WaveBlockReader
 public:
     // Frames per block: small enough to stay in the cache, large enough to amortise the calls.
     static constexpr std::size_t kBlockFrames = 32 * 1024;
+    // Bytes read at a time for frames other than 16-bit mono, which are converted as they come.
+    static constexpr std::size_t kRawBytes = 256 * 1024;
     // Larger `fmt ` chunks are not wave formats this reader knows.
     static constexpr std::uint32_t kMaxFormatChunk = 65535;
 
