@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the archive reader as a downloaded archive: lists the entries and
-// extracts each into a fresh folder. Whatever the bytes, nothing may appear beside that folder.
+// Feeds arbitrary bytes to the archive reader as a downloaded archive: lists the entries,
+// extracts them all and then each into a fresh folder. Whatever the bytes, nothing may appear
+// beside that folder.
 #include "ZipArchive.h"
 
 #include <QDir>
@@ -21,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
     }
     CZipArchive zip;
+    // Small limits keep a declared bomb cheap; every entry is then tried on its own as well.
+    zip.setExtractLimits({1 << 20, 4 << 20, 100, 64 << 10});
     if (zip.open(archive)) {
+        zip.extractAll(target);
         for (int i = 0; i < zip.entryCount(); ++i) {
             if (zip.entryName(i).isNull())
                 __builtin_trap();

@@ -11,6 +11,7 @@
 #include "ValueCipher.h"
 #include "ValueListSet.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -73,7 +74,8 @@ std::optional<Options> parse(const QStringList& arguments, bool homeAllowed, boo
         else if (a.startsWith(u"--"))
             bad = true;
         else
-            o.files.append(a);
+            // Made absolute now: starting the model changes the working folder.
+            o.files.append(QFileInfo(a).absoluteFilePath());
     }
     if (bad || o.files.size() != 1) {
         QTextStream(stderr) << "usage: quorvel-cli " << usage << '\n';

@@ -13,6 +13,7 @@ IUserPrompts::Answer StderrPrompts::message(const QString& text, const QString& 
     case Buttons::Ok:
         return Answer::Ok;
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
         return Answer::No;
     case Buttons::YesNoCancel:
     case Buttons::OkCancel:

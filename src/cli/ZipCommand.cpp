@@ -43,10 +43,10 @@ int ZipCommand::unpack(const QStringList& arguments)
     if (!zip.open(arguments[0]))
         return failed(zip.errorText());
     QTextStream out(stdout);
-    for (int i = 0; i < zip.entryCount(); ++i) {
-        if (!zip.extract(i, arguments[1]))
-            return failed(zip.errorText());
-        out << zip.entryName(i) << '\n';
-    }
+    if (!zip.extractAll(arguments[1], [&](int done) {
+            out << zip.entryName(done - 1) << '\n';
+            return true;
+        }))
+        return failed(zip.errorText());
     return 0;
 }

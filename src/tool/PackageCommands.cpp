@@ -2,6 +2,7 @@
 
 #include "ConfigModel.h"
 #include "IUserPrompts.h"
+#include "PackageChanges.h"
 #include "PackConfig.h"
 
 PackageCommands::PackageCommands(ConfigModel& model, IUserPrompts& prompts)
@@ -57,7 +58,24 @@ std::optional<UnpackConfig::Result> PackageCommands::unpack(const QString& path)
 
 UnpackConfig::Result PackageCommands::open(const QString& path)
 {
-    return finish(UnpackConfig::run(m_model, path, UnpackConfig::Existing::Backup));
+    QString error;
+    const std::optional<ConfigPackage> package = ConfigPackage::readFile(path, &error);
+    if (!package)
+        return failed(error);
+    const UnpackConfig::Target target = UnpackConfig::target(m_model, package->name);
+    if (!target.refusal.isEmpty())
+        return failed(target.refusal);
+    RecordConfig start = m_model.config();
+    m_model.store().applyDefaults(start);
+    const UnpackConfig::Import imported = UnpackConfig::import(*package, std::move(start));
+    if (!m_prompts.askYesNo(PackageChanges::question(package->name, target.exists, imported.config),
+                            QStringLiteral("Config Package Confirmation"))) {
+        m_prompts.inform(QStringLiteral("User canceled, unpack aborted."), title());
+        UnpackConfig::Result result;
+        result.canceled = true;
+        return result;
+    }
+    return finish(UnpackConfig::unpack(m_model, *package, UnpackConfig::Existing::Backup));
 }
 
 UnpackConfig::Result PackageCommands::finish(UnpackConfig::Result result)

@@ -32,8 +32,10 @@ public:
     // result, whose lists are empty when it failed ("Unpackage Failed" has been shown).
     std::optional<UnpackConfig::Result> unpack(const QString& path);
 
-    // A package given on the tool's command line: unpacked without a question; an existing setting
-    // of its name is first moved to NAME.bak-YYYYMMDDhhmmss (the result's backupFolder).
+    // A package given on the tool's command line (opened from the desktop): what it would change
+    // is shown and applied only when the operator agrees (else the result is canceled); an
+    // existing setting of its name is first moved to NAME.bak-YYYYMMDDhhmmss (the result's
+    // backupFolder).
     UnpackConfig::Result open(const QString& path);
 
 private:

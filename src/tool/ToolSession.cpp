@@ -22,6 +22,10 @@ void ToolSession::startCurrent()
 QString ToolSession::openPackage(const QString& path)
 {
     const UnpackConfig::Result result = PackageCommands(m_model, m_prompts).open(path);
+    if (result.canceled) {
+        startCurrent();
+        return {};
+    }
     takeUnpacked(result.lists);
     if (result.backupFolder.isEmpty())
         return {};

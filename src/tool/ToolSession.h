@@ -21,8 +21,9 @@ public:
 
     // Start-up on the configuration folder the model was started with.
     void startCurrent();
-    // Start-up on a package opened from the desktop: it is unpacked without a question. The note
-    // saying where an earlier setting of its name was kept, or empty.
+    // Start-up on a package opened from the desktop: unpacked once the operator has seen what it
+    // changes and agreed (declined: the current setting, as startCurrent). The note saying where
+    // an earlier setting of its name was kept, or empty.
     QString openPackage(const QString& path);
 
     // The chooser was confirmed: Load makes the selected setting current; Create copies it into

@@ -1,6 +1,7 @@
 #include "UnpackConfig.h"
 
 #include "ConfigModel.h"
+#include "FolderSwap.h"
 #include "LineFile.h"
 #include "NumberText.h"
 #include "PackageKeys.h"
@@ -12,12 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcUnpack, "quorvel.tool.unpack")
 
 using Entry = ConfigPackage::Entry;
 
@@ -346,9 +344,6 @@ UnpackConfig::Result UnpackConfig::unpack(ConfigModel& model, const ConfigPackag
                                        qUtf8Printable(temp.errorString())) +
                     QStringLiteral("[无法创建文件夹]"));
     const QString folder = temp.path();
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                      QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                      QFile::ExeOther);
     const QString cannotWrite =
         PrintfText::format("Cannot write the setting into %s.", qUtf8Printable(program)) +
         QStringLiteral("[无法写入设置]");
@@ -369,38 +364,30 @@ UnpackConfig::Result UnpackConfig::unpack(ConfigModel& model, const ConfigPackag
         !model.store().save(folder, imported.config, profiles, folder))
         return fail(cannotWrite);
 
-    QString previous;
-    if (exists) {
-        previous = existing == Existing::Backup
-                       ? freeName(program, package.name + QLatin1String(kBackupMark) +
-                                               QDateTime::currentDateTime().toString(
-                                                   QStringLiteral("yyyyMMddhhmmss")))
-                       : freeName(program,
-                                  QStringLiteral(".") + package.name + QStringLiteral(".replaced"));
-        if (!QDir().rename(targetFolder, previous))
-            return fail(PrintfText::format("Cannot move %s aside.", qUtf8Printable(targetFolder)) +
-                        QStringLiteral("[无法移动原有设置]"));
-    }
-    if (!QDir().rename(folder, targetFolder)) {
-        if (!previous.isEmpty() && !QDir().rename(previous, targetFolder))
-            qCWarning(lcUnpack) << "the earlier setting stays at" << previous;
+    // Swapped in one step; a kill on the way is finished by the next start (ConfigModel).
+    const QString aside =
+        exists && existing == Existing::Backup
+            ? freeName(program,
+                       package.name + QLatin1String(kBackupMark) +
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")))
+            : QString();
+    temp.setAutoRemove(false);
+    bool configured = false;
+    if (!FolderSwap::replace(folder, targetFolder, aside,
+                             [&] { configured = model.setConfigFolder(targetFolder); })) {
+        QDir(folder).removeRecursively();
         return fail(
             PrintfText::format("Cannot move the setting into %s.", qUtf8Printable(targetFolder)) +
             QStringLiteral("[无法放置设置文件夹]"));
     }
-    temp.setAutoRemove(false);
-    if (existing == Existing::Backup)
-        result.backupFolder = previous;
-    else if (!previous.isEmpty() && !QDir(previous).removeRecursively())
-        qCWarning(lcUnpack) << "the replaced setting could not be removed completely:" << previous;
-
+    result.backupFolder = aside;
     result.settingFolder = targetFolder;
     result.skippedKeys = imported.skippedKeys;
     if (imported.speakerText)
         imported.lists.setSpeakerDistPath(targetFolder + QStringLiteral("/speaker_dist.txt"));
     if (imported.sessionText)
         imported.lists.setSessionDistPath(targetFolder + QStringLiteral("/session_dist.txt"));
-    if (!model.setConfigFolder(targetFolder))
+    if (!configured)
         return fail(PrintfText::format("The setting is in %s, but %s could not be written.",
                                        qUtf8Printable(targetFolder),
                                        qUtf8Printable(model.paths().appConfPath())) +

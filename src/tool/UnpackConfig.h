@@ -14,8 +14,9 @@ class ConfigModel;
 // Reads configuration packages into a setting folder directly under the program folder and
 // points the configuration at it. A package comes from another machine and is untrusted: its
 // setting name and language codes are checked before they name anything, text blocks are
-// bounded, and the setting is written into a temporary folder under the program folder and
-// renamed into place, so a failure leaves the previous setting as it was and nothing else is
+// bounded, and the setting is written into a temporary folder under the program folder (0700,
+// the FTP password file 0600) and swapped into place in one step (FolderSwap; a kill is finished
+// by the next start), so a failure leaves the previous setting as it was and nothing else is
 // touched. GUI thread (it changes the model); blocks on file I/O.
 class UnpackConfig
 {
@@ -42,6 +43,7 @@ public:
         QString settingFolder;              // the unpacked setting
         QString backupFolder;               // where the earlier setting went, if it was moved
         QStringList skippedKeys;            // REG/ACC lists whose language code was refused
+        bool canceled = false;              // the operator declined; nothing changed
 
         // "Unpackage Failed" and the reason on a second line.
         QString failureText() const;

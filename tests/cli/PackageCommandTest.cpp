@@ -4,7 +4,13 @@
 #include "ValueCipher.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+
+#include <csignal>
+
+#include <sys/stat.h>
 
 class PackageCommandTest : public TempFolderTest
 {
@@ -83,4 +89,58 @@ TEST_F(PackageCommandTest, FailuresAndUsage)
     EXPECT_EQ(cli({"pack"}).exitCode, 2);
     EXPECT_EQ(cli({"unpack", "--name", "x", file("bad.qvconf")}).exitCode, 2);
     EXPECT_EQ(cli({"show", "--home", home, file("bad.qvconf")}).exitCode, 2);
+}
+
+// A real kill after the folders were swapped and before the configuration pointer was written:
+// appConf.conf is a FIFO here, so the unpack blocks on it exactly there. The next start of any
+// program finishes the swap: the new setting, appConf.conf naming it, nothing left beside it.
+TEST_F(PackageCommandTest, AKilledUnpackIsFinishedByTheNextStart)
+{
+    const QString source = makeHome("source");
+    ASSERT_TRUE(LineFile::write(source + "/car/conf.txt", {"", "", "EN"}));
+    const QString package = file("car.qvconf");
+    ASSERT_EQ(cli({"pack", "--home", source, package}).exitCode, 0);
+    const QString home = makeHome("home");
+    ASSERT_TRUE(LineFile::write(home + "/car/marker.txt", {"old"}));
+    ASSERT_TRUE(QFile::remove(home + "/appConf.conf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home + "/appConf.conf").constData(), 0600), 0);
+
+    QProcess unpack;
+    unpack.start(QStringLiteral(QUORVEL_CLI),
+                 {"package", "unpack", "--home", home, "--yes", package});
+    ASSERT_TRUE(unpack.waitForStarted());
+    QElapsedTimer wait;
+    wait.start();
+    while (
+        !(QFileInfo::exists(home + "/.swap-car") && !QFileInfo::exists(home + "/car/marker.txt")) &&
+        wait.elapsed() < 20000)
+        QThread::msleep(5);
+    ASSERT_TRUE(QFileInfo::exists(home + "/.swap-car")) << "the swap has begun";
+    ::kill(pid_t(unpack.processId()), SIGKILL);
+    ASSERT_TRUE(unpack.waitForFinished());
+    ASSERT_TRUE(QFile::remove(home + "/appConf.conf"));
+
+    const ProgramRun dump =
+        ProgramRun::of(QStringLiteral(QUORVEL_CLI), {"config", "dump", "--tool", "--home", home});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+    EXPECT_TRUE(dump.outLines().contains("lanCode=EN")) << dump.out.toStdString();
+    EXPECT_EQ(LineFile::read(home + "/appConf.conf")->value(0), home + "/car");
+    EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"appConf.conf", "car"}));
+}
+
+// Starting the model changes the working folder; a relative package path is still the caller's.
+TEST_F(PackageCommandTest, RelativePackagePathsNameTheCallersFolder)
+{
+    const QString source = makeHome("source");
+    const QString target = makeHome("target");
+    const QString cli = QStringLiteral(QUORVEL_CLI);
+    const ProgramRun pack =
+        ProgramRun::of(cli, {"package", "pack", "--home", source, "rel.qvconf"}, folder());
+    ASSERT_EQ(pack.exitCode, 0) << pack.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file("rel.qvconf")));
+    const ProgramRun unpack = ProgramRun::of(
+        cli, {"package", "unpack", "--home", target, "--yes", "rel.qvconf"}, folder());
+    EXPECT_EQ(unpack.exitCode, 0) << unpack.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(target + "/rel/conf.txt"));
 }

@@ -197,6 +197,39 @@ TEST_F(ReportCommandTest, ErrorListUnderTheProgramFolderWhenResultsLieElsewhere)
     EXPECT_TRUE(html.contains("No errorList.txt")) << html.toStdString();
 }
 
+// Measuring writes beside each take: nothing is written through a linked channel folder, take
+// or measure file.
+TEST_F(ReportCommandTest, LinkedChannelFoldersAndMeasureFilesAreLeftOut)
+{
+    const QString outside = file("outside");
+    QDir().mkpath(outside + "/c3");
+    ASSERT_TRUE(TestWave::write(outside + "/c3/V10123A01.wav", TestWave::mono16(goodTake())));
+    ASSERT_TRUE(TestWave::write(outside + "/A01.wav", TestWave::mono16(goodTake())));
+    ASSERT_TRUE(LineFile::write(outside + "/victim.txt", {"kept"}));
+    ASSERT_TRUE(QFile::link(outside + "/c3", session() + "/c3"));
+    ASSERT_TRUE(QFile::link(outside + "/A01.wav", session() + "/c1/V10123A04.wav"));
+    ASSERT_TRUE(QFile::link(outside + "/victim.txt", session() + "/c1/V10123A02.wav.snr"));
+    const auto listing = [&] {
+        QStringList out;
+        for (const QFileInfo& i : QDir(outside).entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+            out.append(i.fileName() + ' ' + QString::number(i.size()));
+        for (const QFileInfo& i : QDir(outside + "/c3").entryInfoList(QDir::Files))
+            out.append("c3/" + i.fileName() + ' ' + QString::number(i.size()));
+        return out;
+    };
+    const QStringList before = listing();
+
+    const ProgramRun run = cli({"report", "--home", home(), session()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(listing(), before);
+    QFile page(session() + "/report.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const Page p = parse(page.readAll());
+    EXPECT_TRUE(p.takes.contains({"A01", 1}));
+    for (const QPair<QString, int>& left : {QPair<QString, int>{"A01", 3}, {"A04", 1}, {"A02", 1}})
+        EXPECT_FALSE(p.takes.contains(left)) << left.first.toStdString() << left.second;
+}
+
 TEST_F(ReportCommandTest, BrowserRendersThePageWithoutConsoleMessages)
 {
     const QString browser = QStandardPaths::findExecutable("chromium");

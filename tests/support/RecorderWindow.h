@@ -70,7 +70,9 @@ public:
                                                                   QStringLiteral("0.1.0(0)"),
                                                                   {},
                                                                   uploads.get(),
-                                                                  login});
+                                                                  login,
+                                                                  nullptr,
+                                                                  ending});
         window = dlg.get();
         capture->setWaveSinks(
             {dlg->waveform(0), dlg->waveform(1), dlg->waveform(2), dlg->waveform(3)});
@@ -88,6 +90,8 @@ public:
     std::unique_ptr<QualityService> checks;
     std::unique_ptr<CUploadQueue> uploads;
     std::unique_ptr<CQuorvelDlg> dlg;
+    // As the program: a take ends on a worker. Tests wait for takeEnded (or !isRecording()).
+    TakeController::Ending ending = TakeController::Ending::InBackground;
 
 private:
     CQuorvelDlg* window = nullptr;

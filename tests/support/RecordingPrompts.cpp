@@ -9,6 +9,8 @@ IUserPrompts::Answer RecordingPrompts::message(const QString& text, const QStrin
         m_answers.pop_front();
         return answer;
     }
+    if (buttons == Buttons::YesNoDefaultNo)
+        return Answer::No;
     return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
 }
 

@@ -10,8 +10,8 @@
 #include <optional>
 
 // IUserPrompts for tests: records every text shown, in order, and answers from a script. An
-// unscripted question is answered with its first button (Ok or Yes); an unscripted input box
-// is cancelled.
+// unscripted question is answered with its default button (Ok or Yes; No for YesNoDefaultNo);
+// an unscripted input box is cancelled.
 class RecordingPrompts : public IUserPrompts
 {
 public:

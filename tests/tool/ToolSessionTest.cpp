@@ -232,6 +232,9 @@ TEST_F(ToolSessionTest, PackageFromTheDesktopKeepsTheEarlierSettingAndSaysWhere)
     session.startCurrent();
     const QString package = folder() + "/carA.qvconf";
     ASSERT_TRUE(session.pack(package));
+    prompts.scriptAnswer(IUserPrompts::Answer::No);
+    EXPECT_TRUE(session.openPackage(package).isEmpty());
+    EXPECT_EQ(session.configPath(), home() + "/carA") << "declined: the current setting";
     const QString note = session.openPackage(package);
     EXPECT_TRUE(note.startsWith("The earlier setting was kept in " + home() + "/carA.bak-"))
         << note.toStdString();

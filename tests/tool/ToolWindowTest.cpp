@@ -406,8 +406,8 @@ TEST_F(ToolProgramTest, StartsOnTheSettingOrAPackageAndUninstallNeedsNoWindow)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(folderSnapshot(home), before);
 
-    // A package opened from the desktop (quoted, as a file manager may pass it) is unpacked
-    // without a question; the earlier setting of its name is kept aside.
+    // A package opened from the desktop (quoted, as a file manager may pass it) asks first; the
+    // question, closed at once here, is declined and nothing changes.
     ConfigModel model(ConfigVariant::Tool, SmallSetting::deployment(), home);
     model.start();
     RecordingPrompts prompts;
@@ -417,7 +417,7 @@ TEST_F(ToolProgramTest, StartsOnTheSettingOrAPackageAndUninstallNeedsNoWindow)
     EXPECT_EQ(
         ProgramRun::of(program, {'"' + folder() + "/carA.qvconf\""}, {}, environment()).exitCode,
         0);
-    EXPECT_EQ(QDir(home).entryList({"carA.bak-*"}, QDir::Dirs).size(), 1);
+    EXPECT_EQ(folderSnapshot(home), before);
 
     // "/Uninstall" ends without a window (no display is needed) and removes the registration.
     QProcessEnvironment noDisplay = environment();

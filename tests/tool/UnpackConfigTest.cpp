@@ -1,5 +1,6 @@
 #include "ConfigStore.h"
 #include "PackConfig.h"
+#include "PackageChanges.h"
 #include "PackageCommands.h"
 #include "PathName.h"
 #include "RecordingPrompts.h"
@@ -16,6 +17,7 @@
 #include <functional>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -394,17 +396,40 @@ TEST_F(UnpackConfigTest, MenuUnpackAsksBeforeReplacingAndReplacesWholly)
     EXPECT_EQ(none.texts(), QStringList{"No Quorvel config file is selected, unpack aborted."});
 }
 
-TEST_F(UnpackConfigTest, DesktopOpenMovesTheEarlierSettingAsideWithoutAsking)
+TEST_F(UnpackConfigTest, DesktopOpenShowsTheChangesAsksAndMovesTheEarlierSettingAside)
 {
     ConfigModel model = toolModel();
     ASSERT_TRUE(LineFile::write(home() + "/keep/marker.txt", {"old"}));
-    const QString path =
-        writePackage(packageXml("keep", R"(<conf name="carName"><item value="new"/></conf>)"));
-    RecordingPrompts prompts;
+    const QString path = writePackage(
+        packageXml("keep", R"(<conf name="carName"><item value="new"/></conf>)"
+                           R"(<conf name="ftpHost"><item value="ftp.elsewhere.test"/></conf>)"
+                           R"(<conf name="CoolEditPath"><item value="/bin/sh"/></conf>)"
+                           R"(<conf name="pronoucerPath"><item value="/srv/reader"/></conf>)"));
+    const QStringList before = listing(home());
+
+    RecordingPrompts no;
+    no.scriptAnswer(IUserPrompts::Answer::No);
+    EXPECT_TRUE(PackageCommands(model, no).open(path).canceled);
+    ASSERT_EQ(no.texts().size(), 2);
+    EXPECT_EQ(no.shown()[0].title, "Config Package Confirmation");
+    const QString question = no.texts()[0];
+    for (const char* line :
+         {"Apply the configuration package \"keep\"? It changes:",
+          "Setting: keep, replacing the setting of that name (kept as a backup)",
+          "FTP server: ftp.elsewhere.test:21, user anonymous, folder /",
+          "User service: usr.test:80", "Sound editor: /bin/sh (an executable file)",
+          "Leading-reader folder: /srv/reader"})
+        EXPECT_TRUE(question.contains(QString::fromUtf8(line))) << line << '\n'
+                                                                << question.toStdString();
+    EXPECT_EQ(no.texts()[1], "User canceled, unpack aborted.");
+    EXPECT_EQ(listing(home()), before);
+    EXPECT_NE(model.config().carName, "new");
+
+    RecordingPrompts prompts; // agrees
     PackageCommands commands(model, prompts);
     const UnpackConfig::Result first = commands.open(path);
     ASSERT_TRUE(first.lists);
-    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(prompts.texts(), QStringList{question});
     EXPECT_TRUE(
         QRegularExpression("^" + QRegularExpression::escape(home()) + "/keep\\.bak-\\d{14}$")
             .match(first.backupFolder)
@@ -413,6 +438,7 @@ TEST_F(UnpackConfigTest, DesktopOpenMovesTheEarlierSettingAsideWithoutAsking)
     EXPECT_TRUE(QFileInfo::exists(first.backupFolder + "/marker.txt"));
     EXPECT_FALSE(QFileInfo::exists(home() + "/keep/marker.txt"));
     EXPECT_EQ(model.config().carName, "new");
+    EXPECT_EQ(model.config().ftpHost, "ftp.elsewhere.test");
 
     // Twice within a second: the second backup gets a name of its own.
     const UnpackConfig::Result second = commands.open(path);
@@ -420,6 +446,27 @@ TEST_F(UnpackConfigTest, DesktopOpenMovesTheEarlierSettingAsideWithoutAsking)
     EXPECT_NE(second.backupFolder, first.backupFolder);
     EXPECT_TRUE(QFileInfo::exists(first.backupFolder + "/marker.txt"));
     EXPECT_TRUE(QFileInfo::exists(second.backupFolder + "/conf.txt"));
+}
+
+TEST_F(UnpackConfigTest, ProgramPathsAreShownWithWhetherTheyRun)
+{
+    ASSERT_TRUE(LineFile::write(file("plain.txt"), {"x"}));
+    const struct
+    {
+        QString path;
+        const char* shown;
+    } cases[] = {
+        {"/bin/sh", "/bin/sh (an executable file)[可执行文件]"},
+        {file("plain.txt"), " (not an executable file here)[不是可执行文件]"},
+        {"/bin", "/bin (not an executable file here)[不是可执行文件]"},
+        {"C:\\cool\\coolpro2.exe", " (not an executable file here)[不是可执行文件]"},
+        {"/tmp/a\x01"
+         "b",
+         "/tmp/a\\x01b (not an executable file here)[不是可执行文件]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(PackageChanges::programLine(c.path).endsWith(QString::fromUtf8(c.shown)))
+            << PackageChanges::programLine(c.path).toStdString();
 }
 
 TEST_F(UnpackConfigTest, DocumentTypeDeclarationsExpandNothing)
@@ -463,4 +510,96 @@ TEST_F(UnpackConfigTest, WriteFailingHalfWayLeavesTheSettingAsItWas)
         << result.failure.toStdString();
     EXPECT_EQ(listing(home()), before);
     EXPECT_NE(model.config().carName, "new");
+}
+
+// The states a kill leaves at each step of putting an unpacked setting in place: the next start
+// finishes the swap, whatever the step, and points the configuration at the new setting.
+TEST_F(UnpackConfigTest, AKillAtAnyStepOfTheSwapIsFinishedAtTheNextStart)
+{
+    struct Case
+    {
+        const char* step;
+        const char* aside; // where the old setting goes; empty: removed
+        std::function<bool(const QString& home)> leave;
+    };
+    const auto move = [](const QString& from, const QString& to) {
+        return QDir().rename(from, to);
+    };
+    const char* kAside = "keep.bak-20260101000000";
+    const Case cases[] = {
+        {"marker written, nothing moved yet", kAside, [](const QString&) { return true; }},
+        {"between the two renames", "",
+         [&](const QString& h) { return move(h + "/keep", h + "/.unpack-test.old"); }},
+        {"between the two renames, backup", kAside,
+         [&](const QString& h) { return move(h + "/keep", h + "/.unpack-test.old"); }},
+        {"folders exchanged", kAside,
+         [&](const QString& h) {
+             return move(h + "/keep", h + "/x") && move(h + "/.unpack-test", h + "/keep") &&
+                    move(h + "/x", h + "/.unpack-test");
+         }},
+        {"old setting moved aside, configuration not yet pointed at it", kAside,
+         [&](const QString& h) {
+             return move(h + "/keep", h + QString("/") + kAside) &&
+                    move(h + "/.unpack-test", h + "/keep") &&
+                    LineFile::write(h + "/appConf.conf", {h + "/other"});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        QDir(home()).removeRecursively();
+        SmallSetting::writeHome(home(), "keep");
+        ASSERT_TRUE(LineFile::write(home() + "/keep/marker.txt", {"old"}));
+        {
+            // The complete new setting, as the unpack writes it beside the old one.
+            const QString other = folder() + "/other";
+            QDir(other).removeRecursively();
+            SmallSetting::writeHome(other, "keep");
+            ConfigModel model(ConfigVariant::Tool, SmallSetting::deployment(), other, true);
+            model.start();
+            const QString path = writePackage(
+                packageXml("keep", R"(<conf name="carName"><item value="new"/></conf>)"));
+            ASSERT_TRUE(UnpackConfig::run(model, path, UnpackConfig::Existing::Replace).lists);
+            ASSERT_TRUE(QDir().rename(other + "/keep", home() + "/.unpack-test"));
+        }
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(home() + "/.unpack-test").constData(), &st), 0);
+        ASSERT_TRUE(LineFile::write(home() + "/.swap-keep",
+                                    {".unpack-test", "keep", c.aside, QString::number(st.st_dev),
+                                     QString::number(st.st_ino)}));
+        ASSERT_TRUE(c.leave(home()));
+
+        ConfigModel model = toolModel();
+        EXPECT_EQ(model.config().carName, "new");
+        EXPECT_EQ(LineFile::read(home() + "/appConf.conf"), QStringList{home() + "/keep"});
+        QStringList expected{"appConf.conf", "keep"};
+        if (*c.aside) {
+            expected.append(c.aside);
+            EXPECT_TRUE(QFileInfo::exists(home() + '/' + c.aside + "/marker.txt"));
+        }
+        EXPECT_EQ(QDir(home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  expected);
+    }
+}
+
+// Another user on the machine can neither enter the setting nor read its FTP password.
+TEST_F(UnpackConfigTest, TheUnpackedSettingIsTheOwnersOnly)
+{
+    ConfigModel model = toolModel();
+    const QString path = writePackage(packageXml(
+        "fresh",
+        R"(<conf name="ftpPass"><item value=""/></conf><conf name="carName"><item value="x"/></conf>)"));
+    ASSERT_TRUE(UnpackConfig::run(model, path, UnpackConfig::Existing::Replace).lists);
+    const auto mode = [](const QString& p) {
+        struct stat st;
+        return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(home() + "/fresh"), 0700);
+    EXPECT_EQ(mode(home() + "/fresh/ftp.txt"), 0600);
+
+    // Saving over a setting that was readable tightens it too.
+    ASSERT_TRUE(QFile::setPermissions(home() + "/fresh/ftp.txt", QFile::Permissions(0x6644)));
+    ASSERT_TRUE(QFile::setPermissions(home() + "/fresh", QFile::Permissions(0x7755)));
+    ASSERT_TRUE(model.save(home() + "/fresh"));
+    EXPECT_EQ(mode(home() + "/fresh"), 0700);
+    EXPECT_EQ(mode(home() + "/fresh/ftp.txt"), 0600);
 }

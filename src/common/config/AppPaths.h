@@ -34,6 +34,11 @@ public:
     const QString& configFolder() const { return m_configFolder; }
     QString logCacheFolder() const { return m_programFolder + QStringLiteral("/_Cache/_logs/"); }
     QString ftpCacheFolder() const { return m_programFolder + QStringLiteral("/_Cache/_ftp/"); }
+    // The verdicts of recorded sessions' takes.
+    QString sessionCacheFolder() const
+    {
+        return m_programFolder + QStringLiteral("/_Cache/_sessions/");
+    }
     QString appConfPath() const { return m_programFolder + QStringLiteral("/appConf.conf"); }
     // A file or folder of the configuration folder, e.g. inConfig("conf.txt").
     QString inConfig(const QString& name) const { return m_configFolder + u'/' + name; }

@@ -1,5 +1,7 @@
 #include "ConfigModel.h"
 
+#include "FolderSwap.h"
+
 ConfigModel::ConfigModel(ConfigVariant variant, Deployment deployment, const QString& programFolder,
                          bool readOnly)
     : m_store(variant, std::move(deployment), programFolder, readOnly)
@@ -10,7 +12,12 @@ ConfigModel::ConfigModel(ConfigVariant variant, Deployment deployment, const QSt
 
 void ConfigModel::start()
 {
+    // A setting swap that a kill interrupted is finished before anything reads the setting,
+    // including the configuration pointer it was about to write.
+    const QStringList swapped = FolderSwap::recover(m_store.programFolder());
     m_paths.resolve(m_store.programFolder(), m_store.variant(), m_store.readOnly());
+    if (!swapped.isEmpty())
+        m_paths.setConfigFolder(swapped.last());
     load();
 }
 

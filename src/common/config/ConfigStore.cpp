@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -357,13 +358,18 @@ bool ConfigStore::save(const QString& folder, RecordConfig& config, const CQConf
 {
     // Every file is attempted even after a failure, as the design asks; the result says whether
     // all of them were written.
+    // A setting folder holds the FTP password: only its owner may list or enter it. The program
+    // folder (the tool's setting by default) keeps its own mode.
+    if (QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) !=
+        QDir::cleanPath(QFileInfo(m_programFolder).absoluteFilePath()))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     bool ok = LineFile::write(at(folder, "conf.txt"), formatFields(confFields(), config));
     if (config.lockPassword.size() == 32)
-        ok = LineFile::write(at(folder, "lock.txt"), {config.lockPassword}) && ok;
+        ok = LineFile::writeSecret(at(folder, "lock.txt"), {config.lockPassword}) && ok;
 
     QStringList ftp = formatFields(ftpFields(), config);
     ftp[4] = ValueCipher::encipher(config.ftpPass);
-    ok = LineFile::write(at(folder, "ftp.txt"), ftp) && ok;
+    ok = LineFile::writeSecret(at(folder, "ftp.txt"), ftp) && ok;
 
     if (isRecorder()) {
         QFile::remove(at(folder, "prolist.txt"));

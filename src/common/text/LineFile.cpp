@@ -3,6 +3,7 @@
 #include "RegularFile.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 std::optional<QStringList> LineFile::read(const QString& path)
 {
@@ -82,11 +83,23 @@ QByteArray LineFile::encode(const QStringList& lines)
     return bytes;
 }
 
-bool LineFile::write(const QString& path, const QStringList& lines)
+bool LineFile::writeSecret(const QString& path, const QStringList& lines)
 {
+    constexpr QFileDevice::Permissions kOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwner) ||
+        !file.setPermissions(kOwner))
         return false;
     const QByteArray bytes = encode(lines);
     return file.write(bytes) == bytes.size();
+}
+
+bool LineFile::write(const QString& path, const QStringList& lines)
+{
+    // Written aside and renamed into place: a full disk or a kill never leaves a cut file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = encode(lines);
+    return file.write(bytes) == bytes.size() && file.commit();
 }

@@ -21,7 +21,8 @@ public:
         Ok,
         YesNo,
         YesNoCancel,
-        OkCancel
+        OkCancel,
+        YesNoDefaultNo // Enter answers No: for questions whose Yes loses or replaces something
     };
     enum class Answer
     {

@@ -105,7 +105,8 @@ int CQuorvelApp::run()
                      {},
                      &uploads,
                      qEnvironmentVariableIsSet("QUORVEL_ONLINE") ? &loginDialogs : nullptr,
-                     &pages});
+                     &pages,
+                     TakeController::Ending::InBackground});
     window = &dlg;
     prompts.setParent(&dlg);
     capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});

@@ -11,6 +11,14 @@ const QStringList& SessionPaths::resultSuffixes()
     return suffixes;
 }
 
+QString SessionPaths::failedPath(const QString& wavePath)
+{
+    QString base = wavePath;
+    if (base.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive))
+        base.chop(4);
+    return base + QStringLiteral(".failed.wav");
+}
+
 QString SessionPaths::interruptedPath(const QString& wavePath)
 {
     const QString wav = QStringLiteral(".wav");

@@ -20,4 +20,7 @@ public:
     // Where a take recovered after a crash is kept when the utterance already has a take:
     // "NAME.wav" -> "NAME.interrupted.wav".
     static QString interruptedPath(const QString& wavePath);
+    // Where a take whose file could not be written whole is kept when the utterance already has
+    // a take, which it must not replace: "NAME.wav" -> "NAME.failed.wav".
+    static QString failedPath(const QString& wavePath);
 };

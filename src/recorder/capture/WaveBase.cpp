@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -138,6 +139,7 @@ void WaveBase::discard()
 
 bool WaveBase::open(const QString& path)
 {
+    m_keptAside = false;
     if (m_formatTag != 1 && m_formatTag != 3)
         return false;
     if (m_fd >= 0)
@@ -291,10 +293,13 @@ bool WaveBase::close(const QString& text)
             ok = false;
         }
         m_fd = -1;
-        if (!FileRename::over(SessionPaths::partPath(m_path), m_path)) {
+        // A file that could not be written whole never replaces an earlier take.
+        m_keptAside = !ok && QFileInfo::exists(m_path);
+        const QString target = m_keptAside ? SessionPaths::failedPath(m_path) : m_path;
+        if (!FileRename::over(SessionPaths::partPath(m_path), target)) {
             fail("cannot put the file in place", errno);
             ok = false;
-        } else {
+        } else if (!m_keptAside) {
             // The measure files described the take that was just replaced.
             for (const QString& suffix : SessionPaths::resultSuffixes())
                 QFile::remove(m_path + suffix);
@@ -307,7 +312,8 @@ bool WaveBase::close(const QString& text)
         if (!m_error.isEmpty())
             lines += "Error: " + m_error.toLocal8Bit() + '\n';
         appendLog(lines);
-        FileRename::over(m_logPath, SessionPaths::logPath(m_path));
+        FileRename::over(m_logPath, SessionPaths::logPath(
+                                        m_keptAside ? SessionPaths::failedPath(m_path) : m_path));
     }
     m_logPath.clear();
     return ok;

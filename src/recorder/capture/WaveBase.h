@@ -40,7 +40,8 @@ public:
     bool finalise();
     // Closes the file and renames it over the earlier take, whose measure files are removed;
     // the log gets the close time and, when not empty, text. False when the take could not be
-    // completed (errorText says why); the file is still put in place when it could be closed.
+    // completed (errorText says why); such a file is still put in place when the utterance had
+    // no take, and kept as "NAME.failed.wav" (with its log) beside an earlier take otherwise.
     bool close(const QString& text);
 
     void setLogEnabled(bool enabled) { m_logEnabled = enabled; }
@@ -49,6 +50,8 @@ public:
     const QString& filePath() const { return m_path; }
     // Whether a write, the finalising or the close of the current (or last) take failed.
     bool failed() const { return !m_error.isEmpty(); }
+    // The last close kept a file that failed beside the earlier take ("NAME.failed.wav").
+    bool keptAside() const { return m_keptAside; }
     const QString& errorText() const { return m_error; }
     // Frames written in the current (or last) take.
     uint32_t frames() const { return m_blockAlign ? m_dataLength / m_blockAlign : m_frames; }
@@ -70,6 +73,7 @@ private:
     uint32_t m_frames = 0; // of the last take, kept once the format is cleared
     QString m_path;
     QString m_logPath; // the ".log.part" of the open take
+    bool m_keptAside = false;
     int m_fd = -1;
     uint16_t m_formatTag = 0;
     uint16_t m_channels = 1;

@@ -134,23 +134,25 @@ private:
         const int total = zip.entryCount();
         m_percent = -1;
         progress(0, total);
-        for (int i = 0; i < total; ++i) {
-            if (canceled()) {
-                zip.close();
-                QFile::remove(archive);
-                return finish(Outcome::Canceled, {});
-            }
-            // Every entry replaces its file in one step, so a failure keeps the rest as it was.
-            if (!zip.extract(i, folder)) {
-                const QString error = zip.errorText();
-                zip.close();
-                QFile::remove(archive);
-                return finish(Outcome::UnzipFailed, unzipFailText(error));
-            }
+        zip.setExtractLimits(CZipArchive::ExtractLimits::pronounce());
+        // Every entry replaces its file in one step, so a failure keeps the rest as it was.
+        const bool unpacked = zip.extractAll(folder, [&](int done) {
+            if (canceled())
+                return false;
             m_changed = true;
             status(QStringLiteral("解压进度：") +
-                   PrintfText::format("%d/%d   (%.0f%%)", i + 1, total, (i + 1) * 100.0 / total));
-            progress(i + 1, total);
+                   PrintfText::format("%d/%d   (%.0f%%)", done, total, done * 100.0 / total));
+            progress(done, total);
+            return true;
+        });
+        if (!unpacked) {
+            const QString error = zip.errorText();
+            const bool canceledHere = zip.canceled();
+            zip.close();
+            QFile::remove(archive);
+            if (canceledHere)
+                return finish(Outcome::Canceled, {});
+            return finish(Outcome::UnzipFailed, unzipFailText(error));
         }
         zip.close();
         if (!QFile::remove(archive))

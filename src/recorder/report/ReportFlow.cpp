@@ -64,6 +64,14 @@ QString ReportFlow::progressText(int done, int total)
                               total, done, total);
 }
 
+void ReportFlow::open(const QString& currentSessionFolder, const QString& programFolder,
+                      const RecordConfig& config)
+{
+    const QString session = subject(currentSessionFolder);
+    if (!session.isEmpty())
+        start(session, SessionReport::errorListPath(session, programFolder, config), config);
+}
+
 bool ReportFlow::start(const QString& sessionFolder, const QString& errorListFile,
                        const RecordConfig& config)
 {

@@ -38,6 +38,15 @@ public:
     bool start(const QString& sessionFolder, const QString& errorListFile,
                const RecordConfig& config);
     bool running() const { return m_running; }
+    // Whether the command may run now: no build running and a session to report on.
+    bool available(const QString& currentSessionFolder) const
+    {
+        return !m_running && !subject(currentSessionFolder).isEmpty();
+    }
+    // Builds and opens the report of the current session, or of the last finished one, with the
+    // error list the recorder keeps for it under programFolder.
+    void open(const QString& currentSessionFolder, const QString& programFolder,
+              const RecordConfig& config);
 
     static QString progressText(int done, int total);
 

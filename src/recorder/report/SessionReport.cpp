@@ -1,6 +1,7 @@
 #include "SessionReport.h"
 
 #include "LineFile.h"
+#include "MeasureFile.h"
 #include "PrintfText.h"
 #include "PromptScript.h"
 #include "TakeNames.h"
@@ -233,11 +234,25 @@ std::optional<SessionReport::Utterance> SessionReport::parseErrorLine(const QStr
 
 QStringList SessionReport::takeFiles(const QString& channelFolder)
 {
+    // Measuring writes beside each take: a linked folder, take or measure file could lead those
+    // writes anywhere, so they are left out, as packing leaves links out.
+    if (QFileInfo(channelFolder).isSymLink())
+        return {};
     QStringList names =
-        QDir(channelFolder).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
+        QDir(channelFolder)
+            .entryList({QStringLiteral("*.wav")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
     // The same files the recorder counts as takes.
-    names.removeIf(
-        [](const QString& name) { return name.indexOf(QStringLiteral("check"), 1) > 0; });
+    names.removeIf([&](const QString& name) {
+        if (name.indexOf(QStringLiteral("check"), 1) > 0)
+            return true;
+        const QString path = channelFolder + u'/' + name;
+        for (const char* suffix : {MeasureFile::kSnr, MeasureFile::kClip, MeasureFile::kLevel,
+                                   MeasureFile::kSpeechStart, MeasureFile::kSpeechEnd, ".vad.2"}) {
+            if (QFileInfo(path + QLatin1String(suffix)).isSymLink())
+                return true;
+        }
+        return false;
+    });
     return names;
 }
 

@@ -49,7 +49,8 @@ public:
     // program folder, else under the program folder with the session sub-path.
     static QString errorListPath(const QString& sessionFolder, const QString& programFolder,
                                  const RecordConfig& config);
-    // The take files of a channel folder, by name: the WAVs the recorder counts as takes.
+    // The take files of a channel folder, by name: the WAVs the recorder counts as takes; none
+    // of a linked folder, and no linked take or take with a linked measure file.
     static QStringList takeFiles(const QString& channelFolder);
     // One errorList.txt line; nothing when it is not one.
     static std::optional<Utterance> parseErrorLine(const QString& line);

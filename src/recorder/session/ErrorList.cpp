@@ -32,6 +32,22 @@ QHash<QString, QString> ErrorList::comments(const QStringList& lines)
     return out;
 }
 
+QHash<QString, QString> ErrorList::errorClasses(const QStringList& lines)
+{
+    QHash<QString, QString> out;
+    for (const QString& line : lines) {
+        // "[id]\t<class>\t..."
+        const qsizetype idEnd = line.indexOf(QStringLiteral("]\t<"));
+        if (!line.startsWith(u'[') || idEnd < 0)
+            continue;
+        const qsizetype classEnd = line.indexOf(QStringLiteral(">\t"), idEnd + 3);
+        if (classEnd < 0)
+            continue;
+        out.insert(line.mid(1, idEnd - 1), line.mid(idEnd + 3, classEnd - idEnd - 3));
+    }
+    return out;
+}
+
 bool ErrorList::write(const QString& programFolder, const QString& sessionSubPath,
                       const QString& sessionId, const QString& speakerId,
                       const PromptScript& script, const QString& takeId, const QString& takeComment)

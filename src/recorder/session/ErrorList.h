@@ -20,6 +20,8 @@ public:
                              const QHash<QString, QString>& comments = {});
     // The comments of a list file's lines, by utterance id.
     static QHash<QString, QString> comments(const QStringList& lines);
+    // The error class of each line of a list file, by utterance id.
+    static QHash<QString, QString> errorClasses(const QStringList& lines);
     // Writes programFolder + sessionSubPath + "/errorList.txt" when the session id, the speaker id
     // and the error classes are all present; false when it wrote nothing. The comments already in
     // the file stay; the taken utterance's is replaced by takeComment (none clears it).

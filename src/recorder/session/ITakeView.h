@@ -47,6 +47,9 @@ public:
     virtual void addUploadTask(const QString& localPath, const QString& taskName) = 0;
     // The operator has confirmed the end of the session (its action record is due).
     virtual void sessionFinished() {}
+    // Nobody may be there to answer a box (the system asked the program to end): a take's end
+    // then shows nothing and only writes its files.
+    virtual bool unattended() const { return false; }
     // The registration picture and a fresh web check for a speaker not yet authorised; true
     // when the speaker is authorised now.
     virtual bool recheckAuthorisation() { return false; }

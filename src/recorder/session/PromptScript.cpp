@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 PromptScript::Utterance PromptScript::parseLine(const QString& line)
@@ -22,7 +23,16 @@ bool PromptScript::load(const QString& path)
     m_contents.clear();
     m_errorClasses.clear();
     m_duplicates.clear();
+    m_refusal.clear();
     m_current = 0;
+    // Read only up to the limit, a larger file would lose its last utterances unnoticed.
+    if (QFileInfo(path).size() > LineFile::kMaxReadBytes) {
+        const int mib = int(LineFile::kMaxReadBytes >> 20);
+        m_refusal = PrintfText::format("The prompt file %s is larger than %d MiB, the most that "
+                                       "is read; it is not loaded.[提示文件超过%d MiB，未加载]",
+                                       qUtf8Printable(QDir::toNativeSeparators(path)), mib, mib);
+        return false;
+    }
     const std::optional<QStringList> lines = LineFile::read(path);
     if (!lines)
         return false;
@@ -62,8 +72,13 @@ void PromptScript::select(int index)
 
 void PromptScript::setErrorClass(const QString& errorClass)
 {
-    if (m_current >= 0 && m_current < count())
-        m_errorClasses[m_current] = errorClass;
+    setErrorClassAt(m_current, errorClass);
+}
+
+void PromptScript::setErrorClassAt(int index, const QString& errorClass)
+{
+    if (index >= 0 && index < count())
+        m_errorClasses[index] = errorClass;
 }
 
 QString PromptScript::position() const

@@ -24,8 +24,12 @@ public:
     static Utterance parseLine(const QString& line);
 
     // Replaces the lists with the file's utterances; an unreadable file leaves them empty.
-    // Returns false when the file could not be opened.
+    // Returns false when the file could not be opened or is larger than the read limit
+    // (LineFile::kMaxReadBytes), which would cut it; refusalText() then says so.
     bool load(const QString& path);
+    // The operator's message about a file refused for its size, naming the limit; empty when
+    // the last load was not refused for it.
+    const QString& refusalText() const { return m_refusal; }
     // The ids that occurred more than once in the last file loaded, each once, in file order.
     const QStringList& duplicateIds() const { return m_duplicates; }
     // The operator's warning about duplicateIds(); empty when there are none.
@@ -40,6 +44,7 @@ public:
     void next() { select(m_current + 1); }
     // The operator's error class for the current utterance (written to errorList.txt).
     void setErrorClass(const QString& errorClass);
+    void setErrorClassAt(int index, const QString& errorClass);
     bool canGoPrevious() const { return m_current >= 1; }
     bool canGoNext() const { return m_current < count() - 1; }
 
@@ -63,5 +68,6 @@ private:
     QStringList m_contents;
     QStringList m_errorClasses;
     QStringList m_duplicates;
+    QString m_refusal;
     int m_current = 0;
 };

@@ -65,6 +65,11 @@ void CUploadQueue::load()
 
 void CUploadQueue::addTask(const QString& localPath, const QString& taskName)
 {
+    // A session finished again replaces its waiting task: one upload per session. A task that is
+    // running goes on; the new one uploads the session again after it.
+    std::erase_if(m_tasks, [&](const Task& t) {
+        return t != m_current && t->localPath() == localPath && t->taskName() == taskName;
+    });
     m_tasks.push_back(CMyFileUploader::create(localPath, taskName, m_s.packer));
     save();
     updateStatus();

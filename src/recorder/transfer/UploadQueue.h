@@ -47,7 +47,8 @@ public:
     QString statusText() const { return m_status; }
     QString taskListPath() const;
 
-    // A new task in state 0, saved in the list at once.
+    // A new task in state 0, saved in the list at once; it replaces a waiting task of the same
+    // session folder and name.
     void addTask(const QString& localPath, const QString& taskName);
     // Runs the queue once; true while a task runs or when this tick started one.
     bool tick();

@@ -19,6 +19,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -29,6 +30,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +75,8 @@ struct SourceFile
     QString path;
     QByteArray name; // UTF-8, "/" between folders
     qint64 size = 0;
+    quint64 device = 0; // what was listed, so that a file swapped since is not read
+    quint64 inode = 0;
     zip_fileinfo info{};
 };
 
@@ -130,11 +134,15 @@ std::optional<std::vector<SourceFile>> listFiles(const QString& root, const QStr
         SourceFile f;
         f.path = info.absoluteFilePath();
         f.name = rootDir.relativeFilePath(f.path).toUtf8();
-        f.size = info.size();
         setDosTime(f.info, info.lastModified());
         struct stat st;
-        if (::stat(QFile::encodeName(f.path).constData(), &st) != 0)
+        if (::lstat(QFile::encodeName(f.path).constData(), &st) != 0)
             return std::nullopt;
+        if (!S_ISREG(st.st_mode))
+            continue;
+        f.size = qint64(st.st_size);
+        f.device = quint64(st.st_dev);
+        f.inode = quint64(st.st_ino);
         f.info.external_fa = uLong(S_IFREG | (st.st_mode & 0777)) << 16;
         files.push_back(std::move(f));
     }
@@ -283,8 +291,10 @@ private:
         const SourceFile& f = m_files[size_t(job.file)];
         try {
             QFile file(f.path);
-            if (!RegularFile::openForReading(file)) {
-                piece.error = text("Cannot open file %s.", f.path);
+            if (!RegularFile::openListed(file, f.device, f.inode)) {
+                piece.error = QFileInfo::exists(f.path) || QFileInfo(f.path).isSymLink()
+                                  ? text("File %s changed while packing.", f.path)
+                                  : text("Cannot open file %s.", f.path);
                 return piece;
             }
             const qint64 primer = job.whole ? 0 : std::min(job.offset, kWindow);
@@ -496,35 +506,46 @@ bool CZipArchive::open(const QString& archivePath)
     close();
     m_error.clear();
     // fopen would block on a pipe, so only regular files go to the reader.
-    QFile probe(archivePath);
-    if (!RegularFile::openForReading(probe))
+    m_file.setFileName(archivePath);
+    if (!RegularFile::openForReading(m_file))
         return fail(text("Cannot open file %s.", archivePath));
-    probe.close();
     m_reader = unzOpen64(QFile::encodeName(archivePath).constData());
-    if (!m_reader)
+    if (!m_reader) {
+        close();
         return fail(QString::fromLatin1(kDamaged));
+    }
 
     int rc = unzGoToFirstFile(m_reader);
     QByteArray name(0x10000, Qt::Uninitialized); // names are at most 65535 bytes
     while (rc == UNZ_OK) {
         unz_file_info64 info{};
         unz64_file_pos pos{};
+        Entry e;
         if (unzGetCurrentFileInfo64(m_reader, &info, name.data(), uLong(name.size()), nullptr, 0,
                                     nullptr, 0) != UNZ_OK ||
             unzGetFilePos64(m_reader, &pos) != UNZ_OK) {
             close();
             return fail(QString::fromLatin1(kDamaged));
         }
-        Entry e;
         e.name = decodeName(QByteArray(name.constData(), qsizetype(info.size_filename)));
         e.directoryOffset = pos.pos_in_zip_directory;
         e.fileNumber = pos.num_of_file;
-        e.size = info.uncompressed_size;
-        e.crc = quint32(info.crc);
+        if (!readCentralRecord(e)) {
+            close();
+            return fail(QString::fromLatin1(kDamaged));
+        }
         const unsigned type = unsigned(info.external_fa >> 16) & S_IFMT;
         const bool unixMode = (info.version >> 8) == 3 && type != 0;
         e.folder = e.name.endsWith(u'/') || e.name.endsWith(u'\\') || (unixMode && type == S_IFDIR);
         e.specialFile = unixMode && type != S_IFREG && type != S_IFDIR;
+        if (!e.folder) {
+            // Saturating: hostile sizes must not wrap round to a small total.
+            const auto add = [](quint64 a, quint64 b) { return b > ~0ULL - a ? ~0ULL : a + b; };
+            m_declaredBytes = add(m_declaredBytes, e.size);
+            m_compressedBytes = add(m_compressedBytes, e.compressedSize);
+            if (m_largest < 0 || e.size > m_entries[m_largest].size)
+                m_largest = int(m_entries.size());
+        }
         m_entries.append(e);
         rc = unzGoToNextFile(m_reader);
     }
@@ -535,14 +556,132 @@ bool CZipArchive::open(const QString& archivePath)
     return true;
 }
 
+// minizip 1.1 does not apply the Zip64 extra field of a central record: an entry's sizes and
+// offset past 4 GiB stay at their 32-bit marks and its data would be cut there. The record's
+// fields are read here instead, and the data is inflated with zlib directly.
+bool CZipArchive::readCentralRecord(Entry& e)
+{
+    constexpr qint64 kFixed = 46;
+    QByteArray record(kFixed, Qt::Uninitialized);
+    if (!m_file.seek(qint64(e.directoryOffset)) || m_file.read(record.data(), kFixed) != kFixed)
+        return false;
+    const auto* b = reinterpret_cast<const uchar*>(record.constData());
+    const auto u16 = [](const uchar* p) { return quint32(p[0]) | quint32(p[1]) << 8; };
+    const auto u32 = [&](const uchar* p) { return u16(p) | u16(p + 2) << 16; };
+    const auto u64 = [&](const uchar* p) { return quint64(u32(p)) | quint64(u32(p + 4)) << 32; };
+    if (u32(b) != 0x02014b50)
+        return false;
+    e.encrypted = (u16(b + 8) & 1) != 0;
+    e.method = int(u16(b + 10));
+    e.crc = u32(b + 16);
+    e.compressedSize = u32(b + 20);
+    e.size = u32(b + 24);
+    e.localOffset = u32(b + 42);
+    const qint64 extraLength = u16(b + 30);
+    if (!m_file.seek(qint64(e.directoryOffset) + kFixed + u16(b + 28)))
+        return false;
+    const QByteArray extra = m_file.read(extraLength);
+    if (extra.size() != extraLength)
+        return false;
+    const auto* x = reinterpret_cast<const uchar*>(extra.constData());
+    for (qint64 at = 0; at + 4 <= extraLength;) {
+        const qint64 length = u16(x + at + 2);
+        if (at + 4 + length > extraLength)
+            return false;
+        if (u16(x + at) == 0x0001) {
+            // Only the fields whose 32-bit value is the mark are there, in this order.
+            qint64 field = at + 4;
+            for (quint64* value : {&e.size, &e.compressedSize, &e.localOffset}) {
+                if (*value != 0xFFFFFFFFULL)
+                    continue;
+                if (field + 8 > at + 4 + length)
+                    return false;
+                *value = u64(x + field);
+                field += 8;
+            }
+        }
+        at += 4 + length;
+    }
+    return true;
+}
+
 QString CZipArchive::entryName(int index) const
 {
     return index >= 0 && index < m_entries.size() ? m_entries[index].name : QString();
 }
 
+bool CZipArchive::checkLimits(quint64 writing, const QString& targetFolder)
+{
+    if (m_largest >= 0 && m_entries[m_largest].size > m_limits.entryBytes)
+        return fail(PrintfText::format(
+            "The entry %s would unpack to %llu bytes; one entry may have at most %llu.",
+            qUtf8Printable(PathName::printable(m_entries[m_largest].name)),
+            qulonglong(m_entries[m_largest].size), qulonglong(m_limits.entryBytes)));
+    const quint64 total = m_declaredBytes;
+    const quint64 compressed = m_compressedBytes;
+    if (total > m_limits.totalBytes)
+        return fail(
+            PrintfText::format("The archive would unpack to %llu bytes; at most %llu are allowed.",
+                               qulonglong(total), qulonglong(m_limits.totalBytes)));
+    if (total > m_limits.ratioFloorBytes &&
+        total / std::max<quint64>(compressed, 1) > m_limits.ratio)
+        return fail(PrintfText::format("The archive would unpack to %llu bytes from %llu, more "
+                                       "than %llu times its size.",
+                                       qulonglong(total), qulonglong(compressed),
+                                       qulonglong(m_limits.ratio)));
+    // The nearest folder that exists tells the file system the entries would land on.
+    QString folder = QFileInfo(targetFolder).absoluteFilePath();
+    while (!QFileInfo(folder).isDir() && QFileInfo(folder).dir().absolutePath() != folder)
+        folder = QFileInfo(folder).dir().absolutePath();
+    struct statvfs fs
+    {
+    };
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return fail(text("Cannot read folder %s.", folder));
+    const quint64 free = quint64(fs.f_bavail) * quint64(fs.f_frsize);
+    if (writing > free)
+        return fail(PrintfText::format("The archive would unpack to %llu bytes, but only %llu "
+                                       "are free in %s.",
+                                       qulonglong(writing), qulonglong(free),
+                                       qUtf8Printable(QDir::toNativeSeparators(folder))));
+    return true;
+}
+
 bool CZipArchive::extract(int index, const QString& targetFolder)
 {
     m_error.clear();
+    return extractInto(index, targetFolder, nullptr);
+}
+
+bool CZipArchive::extractAll(const QString& targetFolder, const std::function<bool(int)>& step)
+{
+    m_error.clear();
+    m_canceled = false;
+    if (!m_reader)
+        return fail(QStringLiteral("The archive is not open."));
+    if (!checkLimits(m_declaredBytes, targetFolder))
+        return false;
+    QStringList created;
+    bool ok = true;
+    for (int i = 0; i < m_entries.size() && ok; ++i) {
+        ok = extractInto(i, targetFolder, &created);
+        if (ok && step && !step(i + 1)) {
+            m_canceled = true;
+            ok = fail(QStringLiteral("Unpacking canceled."));
+        }
+    }
+    if (!ok) {
+        // Newest first, so that a folder is empty when its turn comes.
+        for (auto it = created.crbegin(); it != created.crend(); ++it) {
+            if (!QFile::remove(*it))
+                QDir().rmdir(*it);
+        }
+    }
+    return ok;
+}
+
+bool CZipArchive::extractInto(int index, const QString& targetFolder, QStringList* created)
+{
     if (!m_reader)
         return fail(QStringLiteral("The archive is not open."));
     if (index < 0 || index >= m_entries.size())
@@ -552,11 +691,26 @@ bool CZipArchive::extract(int index, const QString& targetFolder)
     // A symbolic link could point anywhere, and what is later written through it would follow.
     if (!parts || e.specialFile)
         return fail(unsafeNameText(e.name));
+    if (!checkLimits(e.folder ? 0 : e.size, targetFolder))
+        return false;
 
     const QString target = QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath());
-    if (!QDir().mkpath(target))
-        return fail(text("Cannot create folder %s.", target));
+    if (!QFileInfo(target).isDir()) {
+        // Made one by one, so that a failure can take back exactly what was made.
+        QStringList missing;
+        for (QString up = target; !QFileInfo(up).exists() && !QFileInfo(up).isSymLink();
+             up = QFileInfo(up).dir().absolutePath())
+            missing.prepend(up);
+        for (const QString& folder : missing) {
+            if (!QDir().mkdir(folder))
+                return fail(text("Cannot create folder %s.", target));
+            if (created)
+                created->append(folder);
+        }
+    }
     const QString root = QFileInfo(target).canonicalFilePath();
+    if (root.isEmpty())
+        return fail(text("Cannot create folder %s.", target));
     // The folders one by one: one that exists may be a symbolic link, and nothing is made
     // through it unless it stays inside the target folder.
     QString path = root;
@@ -567,14 +721,24 @@ bool CZipArchive::extract(int index, const QString& targetFolder)
         const QString real = info.canonicalFilePath();
         if (info.isSymLink() && (real.isEmpty() || !PathName::staysUnder(root, real)))
             return fail(unsafeNameText(e.name));
-        if (!info.exists() && !QDir().mkdir(path))
-            return fail(text("Cannot create folder %s.", path));
+        if (!info.exists()) {
+            if (!QDir().mkdir(path))
+                return fail(text("Cannot create folder %s.", path));
+            if (created)
+                created->append(path);
+        }
         if (!QFileInfo(path).isDir())
             return fail(text("Cannot create folder %s.", path));
     }
     if (e.folder)
         return true;
-    return extractData(e, path + u'/' + parts->last());
+    const QString file = path + u'/' + parts->last();
+    const bool existed = QFileInfo::exists(file);
+    if (!extractData(e, file))
+        return false;
+    if (created && !existed)
+        created->append(file);
+    return true;
 }
 
 bool CZipArchive::extractData(const Entry& entry, const QString& path)
@@ -585,45 +749,102 @@ bool CZipArchive::extractData(const Entry& entry, const QString& path)
         return fail(text("Cannot write file %s.", path));
     if (!existing.isSymLink() && existing.isDir())
         return fail(text("Cannot write file %s.", path));
-
-    unz64_file_pos pos{entry.directoryOffset, entry.fileNumber};
-    if (unzGoToFilePos64(m_reader, &pos) != UNZ_OK)
+    if (entry.encrypted || (entry.method != 0 && entry.method != Z_DEFLATED))
         return fail(QString::fromLatin1(kDamaged));
-    const int opened = unzOpenCurrentFile(m_reader);
-    if (opened != UNZ_OK)
-        return fail(readErrorText(opened));
+
+    // The local header only says how far its name and extra field push the data.
+    uchar local[30];
+    if (!m_file.seek(qint64(entry.localOffset)) ||
+        m_file.read(reinterpret_cast<char*>(local), 30) != 30 ||
+        (quint32(local[0]) | quint32(local[1]) << 8 | quint32(local[2]) << 16 |
+         quint32(local[3]) << 24) != 0x04034b50)
+        return fail(QString::fromLatin1(kDamaged));
+    const qint64 dataOffset = qint64(entry.localOffset) + 30 + (local[26] | local[27] << 8) +
+                              (local[28] | local[29] << 8);
+    if (!m_file.seek(dataOffset))
+        return fail(QString::fromLatin1(kDamaged));
 
     // Written under a temporary name and renamed over the old file once checked.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        unzCloseCurrentFile(m_reader);
+    if (!out.open(QIODevice::WriteOnly))
         return fail(text("Cannot write file %s.", path));
-    }
-    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    z_stream z{};
+    const bool inflating = entry.method == Z_DEFLATED;
+    if (inflating && inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return fail(QString::fromLatin1(kMemory));
+    struct InflateEnd
+    {
+        z_stream* z;
+        bool on;
+        ~InflateEnd()
+        {
+            if (on)
+                inflateEnd(z);
+        }
+    } inflateEnd{&z, inflating};
+
+    constexpr qint64 kStep = 256 * 1024;
+    QByteArray in(kStep, Qt::Uninitialized);
+    QByteArray buffer(kStep, Qt::Uninitialized);
+    quint64 left = entry.compressedSize;
     quint64 total = 0;
     uLong crc = crc32(0, nullptr, 0);
-    for (;;) {
-        const int n = unzReadCurrentFile(m_reader, buffer.data(), unsigned(buffer.size()));
-        if (n < 0) {
-            unzCloseCurrentFile(m_reader);
-            return fail(readErrorText(n));
-        }
-        if (n == 0)
-            break;
+    // Blocks of zeros are skipped as holes and the file is sized at the end: long silences and
+    // large zero-filled entries take no room.
+    const auto put = [&](const char* data, qint64 n) {
         total += quint64(n);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.constData()), uInt(n));
-        if (out.write(buffer.constData(), n) != n) {
-            unzCloseCurrentFile(m_reader);
+        if (total > entry.size)
+            return fail(PrintfText::format("The entry %s unpacks to more than the %llu bytes it "
+                                           "declares.",
+                                           qUtf8Printable(PathName::printable(entry.name)),
+                                           qulonglong(entry.size)));
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data), size_t(n));
+        const bool zeros = n > 0 && data[0] == 0 && std::memcmp(data, data + 1, size_t(n - 1)) == 0;
+        if (zeros ? !out.seek(out.pos() + n) : out.write(data, n) != n)
             return fail(text("Cannot write file %s.", path));
+        return true;
+    };
+    const auto readIn = [&] {
+        const qint64 want = qint64(std::min<quint64>(left, quint64(kStep)));
+        if (m_file.read(in.data(), want) != want)
+            return qint64(-1);
+        left -= quint64(want);
+        return want;
+    };
+    if (!inflating) {
+        while (left > 0) {
+            const qint64 got = readIn();
+            if (got < 0)
+                return fail(QString::fromLatin1(kDamaged));
+            if (!put(in.constData(), got))
+                return false;
         }
     }
-    // minizip checks the CRC only when the data ran to its stated end; ours covers a short one.
-    const int closed = unzCloseCurrentFile(m_reader);
-    if (closed == UNZ_CRCERROR || crc != entry.crc)
+    for (bool ended = !inflating; !ended;) {
+        if (z.avail_in == 0 && left > 0) {
+            const qint64 got = readIn();
+            if (got < 0)
+                return fail(QString::fromLatin1(kDamaged));
+            z.next_in = reinterpret_cast<Bytef*>(in.data());
+            z.avail_in = uInt(got);
+        }
+        z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        z.avail_out = uInt(buffer.size());
+        const int rc = ::inflate(&z, Z_NO_FLUSH);
+        // No progress with all the stated compressed data read: the stream was cut.
+        if (rc == Z_BUF_ERROR && z.avail_in == 0 && left == 0)
+            return fail(QString::fromLatin1(kDamaged));
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+            return fail(readErrorText(rc == Z_NEED_DICT ? Z_DATA_ERROR : rc));
+        if (!put(buffer.constData(), buffer.size() - qint64(z.avail_out)))
+            return false;
+        ended = rc == Z_STREAM_END;
+    }
+    if (crc != entry.crc)
         return fail(QString::fromLatin1(kCrc));
-    if (closed != UNZ_OK || total != entry.size)
+    if (total != entry.size)
         return fail(QString::fromLatin1(kDamaged));
-    if (!out.commit())
+    if (!out.resize(qint64(total)) || !out.commit())
         return fail(text("Cannot write file %s.", path));
     return true;
 }
@@ -633,5 +854,9 @@ void CZipArchive::close()
     if (m_reader)
         unzClose(m_reader);
     m_reader = nullptr;
+    m_file.close();
     m_entries.clear();
+    m_declaredBytes = 0;
+    m_compressedBytes = 0;
+    m_largest = -1;
 }

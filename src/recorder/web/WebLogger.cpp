@@ -180,7 +180,10 @@ void CWebLogger::runPass()
             continue; // retried on the next pass
         WebSession::Request request;
         request.path = m_path;
-        request.headers = {"Accept: text/plain", "Content-Type: application/json-patch+json"};
+        // The cache file's name identifies the record for good: a service that stored it but
+        // could not reply gets it again and can drop the repeat. Other services ignore the header.
+        request.headers = {"Accept: text/plain", "Content-Type: application/json-patch+json",
+                           QByteArray(kRecordIdHeader) + QFileInfo(path).fileName().toUtf8()};
         request.body = file.readAll();
         const bool read = file.error() == QFileDevice::NoError;
         file.close();

@@ -21,6 +21,9 @@ class CWebLogger
 {
 public:
     static constexpr const char* kPath = "/api/Logger/WriteLog";
+    // Sent with each record, followed by its cache file name: the record's identity, by which a
+    // service drops a record it already stored.
+    static constexpr const char* kRecordIdHeader = "X-Quorvel-Record: ";
 
     CWebLogger(WebEndpoint logService, QString cacheFolder, QString version,
                QString path = QString::fromLatin1(kPath));

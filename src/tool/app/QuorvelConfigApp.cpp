@@ -13,6 +13,7 @@
 #include "TpMiscellaneous.h"
 #include "TpQualityCheck.h"
 
+#include <QApplication>
 #include <QTimer>
 
 CQuorvelConfigApp::CQuorvelConfigApp(QString programFolder, FileTypeHooks hooks)
@@ -31,6 +32,16 @@ int CQuorvelConfigApp::run(const QStringList& arguments)
     if (line.action() == ToolCommandLine::Action::Uninstall)
         return m_hooks.unregister && m_hooks.unregister() ? 0 : 1;
 
+    // For start-up measurements and tests: the window and every box close as soon as they are
+    // up, as Cancel does (a question is declined).
+    QTimer closer;
+    if (qEnvironmentVariableIsSet("QUORVEL_QUIT_AFTER_SHOW")) {
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(20);
+    }
     ConfigModel model(ConfigVariant::Tool, Deployment::fromEnvironment(), m_programFolder);
     model.start();
     MessageBoxPrompts prompts;
@@ -52,8 +63,7 @@ int CQuorvelConfigApp::run(const QStringList& arguments)
     dlg.setNote(note);
     dlg.refreshAll();
     dlg.show();
-    // For start-up measurements: the window closes as soon as it is up, as Cancel does.
-    if (qEnvironmentVariableIsSet("QUORVEL_QUIT_AFTER_SHOW"))
+    if (closer.isActive())
         QTimer::singleShot(0, &dlg, &QDialog::reject);
     dlg.exec();
     return 0;

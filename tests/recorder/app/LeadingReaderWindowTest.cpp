@@ -1,6 +1,7 @@
 #include "ClientDlg.h"
 #include "LineFile.h"
 #include "RecorderWindow.h"
+#include "WaitFor.h"
 #include "TestHome.h"
 #include "TestWave.h"
 
@@ -112,9 +113,9 @@ TEST_F(LeadingReaderWindowTest, ClickedWordPlaysItsRecordingButNotDuringATake)
     dlg.controller().record();
     ASSERT_TRUE(dlg.controller().isRecording());
     clickAt(content, 2);
-    QTest::qWait(300);
+    ASSERT_TRUE(waitFor([&] { return dlg.controller().elapsedMs() >= 300; }));
     dlg.controller().record();
-    ASSERT_FALSE(dlg.controller().isRecording());
+    ASSERT_TRUE(waitFor([&] { return !dlg.controller().isRecording(); }));
     const QByteArray duringTake = captured();
     ASSERT_GT(duringTake.size(), 44 + 8 * 1600);
     EXPECT_EQ(duringTake.mid(44), QByteArray(duringTake.size() - 44, '\0'));

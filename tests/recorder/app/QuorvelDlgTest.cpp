@@ -105,7 +105,6 @@ TEST_F(QuorvelDlgTest, DuplicateUtteranceIdsAreToldOnceAtLoad)
 
 TEST_F(QuorvelDlgTest, WaveCaptionsPrintTheMeasuresAsC)
 {
-    ASSERT_TRUE(dlg.initialise());
     const QString c0 = folder() + "/VEHIC1ZH/BLOCK01/SES0123/c0";
     ASSERT_TRUE(QDir().mkpath(c0));
     const QString wave = c0 + "/V10123A01.wav";
@@ -116,7 +115,10 @@ TEST_F(QuorvelDlgTest, WaveCaptionsPrintTheMeasuresAsC)
           std::pair{MeasureFile::kClip, 0.0}, std::pair{MeasureFile::kSpeechStart, 0.5},
           std::pair{MeasureFile::kSpeechEnd, 0.625}})
         ASSERT_TRUE(MeasureFile::write(wave, suffix, value));
-    dlg.refreshChannelWaveforms();
+    // The take is on disk when the session opens (unchecked, since no verdict was recorded).
+    prompts.scriptAnswer(IUserPrompts::Answer::Ok);
+    prompts.scriptAnswer(IUserPrompts::Answer::No);
+    ASSERT_TRUE(dlg.initialise());
     EXPECT_EQ(dlg.waveform(0)->caption(), "CH0|SPL(60.2)|SNR(12.8)|CLP(0.0)|VAD(0.12s)");
 }
 

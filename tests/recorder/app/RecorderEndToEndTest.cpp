@@ -1,6 +1,7 @@
 #include "LevelMeterBar.h"
 #include "LineFile.h"
 #include "RecorderWindow.h"
+#include "WaitFor.h"
 #include "TestHome.h"
 #include "Wavemonitor.h"
 
@@ -38,6 +39,15 @@ protected:
     }
     QString session() const { return folder() + "/VEHIC1ZH/BLOCK00/SES0001A"; }
     void press(QWidget* target) { QTest::keyClick(target, Qt::Key_Space); }
+    // Records until the take holds ms of audio.
+    static bool recordFor(CQuorvelDlg& dlg, uint32_t ms)
+    {
+        return waitFor([&] { return dlg.controller().elapsedMs() >= ms; });
+    }
+    static bool takeEnded(CQuorvelDlg& dlg)
+    {
+        return waitFor([&] { return !dlg.controller().isRecording(); });
+    }
 };
 
 TEST_F(RecorderEndToEndTest, RecordsAWholeSession)
@@ -57,9 +67,9 @@ TEST_F(RecorderEndToEndTest, RecordsAWholeSession)
     const auto take = [&](int ms) {
         press(content);
         ASSERT_TRUE(dlg.controller().isRecording());
-        QTest::qWait(ms);
+        ASSERT_TRUE(recordFor(dlg, ms));
         press(content);
-        ASSERT_FALSE(dlg.controller().isRecording());
+        ASSERT_TRUE(takeEnded(dlg));
     };
     take(2600);
     EXPECT_EQ(script.currentId(), "A02");
@@ -142,9 +152,9 @@ TEST_F(RecorderEndToEndTest, MetersShowTheLevelDuringATake)
     EXPECT_GT(held, CLevelMeterBar::kRangeDb);
     EXPECT_GT(rms, CLevelMeterBar::kRangeDb);
     EXPECT_GE(held, rms);
-    QTest::qWait(1200);
+    ASSERT_TRUE(recordFor(dlg, 1200));
     press(content);
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.controller().isRecording(), 10000);
+    ASSERT_TRUE(takeEnded(dlg));
 }
 
 // The level check feeds the meters without writing a file, and a take's start ends it.
@@ -162,7 +172,7 @@ TEST_F(RecorderEndToEndTest, LevelCheckMetersWithoutWriting)
     ASSERT_TRUE(recorder.capture->levelCheckRunning())
         << recorder.prompts.texts().join('|').toStdString();
     EXPECT_FALSE(dlg.controller().isRecording());
-    QTRY_VERIFY_WITH_TIMEOUT(dlg.levelMeter(0)->heldDb() > CLevelMeterBar::kRangeDb, 5000);
+    ASSERT_TRUE(waitFor([&] { return dlg.levelMeter(0)->heldDb() > CLevelMeterBar::kRangeDb; }));
     EXPECT_FALSE(QDir(session()).exists());
 
     // Space starts a take, which ends the check; the check is refused while the take runs.
@@ -175,9 +185,9 @@ TEST_F(RecorderEndToEndTest, LevelCheckMetersWithoutWriting)
     check->trigger();
     EXPECT_FALSE(recorder.capture->levelCheckRunning());
     EXPECT_EQ(recorder.prompts.texts().size(), shown + 1);
-    QTest::qWait(1200);
+    ASSERT_TRUE(recordFor(dlg, 1200));
     press(content);
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.controller().isRecording(), 10000);
+    ASSERT_TRUE(takeEnded(dlg));
 
     // A second trigger stops a running check.
     check->trigger();
@@ -186,14 +196,14 @@ TEST_F(RecorderEndToEndTest, LevelCheckMetersWithoutWriting)
     EXPECT_FALSE(recorder.capture->levelCheckRunning());
 
     // A check left running ends by itself after 30 s (shortened here).
-    auto* end = dlg.findChild<QTimer*>("levelCheckEnd");
+    auto* end = dlg.session().findChild<QTimer*>("levelCheckEnd");
     ASSERT_TRUE(end);
     check->trigger();
     ASSERT_TRUE(recorder.capture->levelCheckRunning());
     EXPECT_TRUE(end->isActive());
     EXPECT_EQ(end->interval(), 30000);
     end->start(50);
-    QTRY_VERIFY_WITH_TIMEOUT(!recorder.capture->levelCheckRunning(), 5000);
+    ASSERT_TRUE(waitFor([&] { return !recorder.capture->levelCheckRunning(); }));
     EXPECT_FALSE(check->isChecked());
 }
 
@@ -262,9 +272,9 @@ TEST_F(RecorderEndToEndTest, CommandsThatWouldChangeTheTakeWaitForItsEnd)
     EXPECT_EQ(info.SES, "0001A");
 
     prompts.clear();
-    QTest::qWait(2600);
+    ASSERT_TRUE(recordFor(dlg, 2600));
     press(content);
-    ASSERT_FALSE(dlg.controller().isRecording());
+    ASSERT_TRUE(takeEnded(dlg));
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
     EXPECT_EQ(script.currentId(), "A02");
     EXPECT_EQ(commands(), QList<bool>(6, true));

@@ -3,6 +3,7 @@
 #include "LineFile.h"
 #include "LogCache.h"
 #include "RecorderWindow.h"
+#include "WaitFor.h"
 #include "ScriptedLogin.h"
 #include "ServiceSimulator.h"
 #include "TestFtpServer.h"
@@ -167,9 +168,9 @@ TEST_F(RecorderOnlineEndToEndTest, SessionIsRecordedUploadedAndLogged)
         ASSERT_EQ(recorder.script.currentId(), id);
         QTest::keyClick(content, Qt::Key_Space);
         ASSERT_TRUE(dlg.controller().isRecording());
-        QTest::qWait(300);
+        ASSERT_TRUE(waitFor([&] { return dlg.controller().elapsedMs() >= 300; }));
         QTest::keyClick(content, Qt::Key_Space);
-        ASSERT_FALSE(dlg.controller().isRecording());
+        ASSERT_TRUE(waitFor([&] { return !dlg.controller().isRecording(); }));
     }
     EXPECT_EQ(recorder.prompts.texts().constLast(), "This session is finished[这个session录制结束]")
         << recorder.prompts.texts().join('|').toStdString();

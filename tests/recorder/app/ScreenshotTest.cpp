@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -121,12 +122,14 @@ TEST_P(ScreenshotTest, MainAndSpeakerWindows)
         EXPECT_EQ(meter->clipped(), ch == 3);
     }
     shoot(dlg, "main-recording");
+    // Cross-channel warnings as a take with a quiet, doubled channel leaves them; they stand
+    // under the strips of the utterance they were found for.
+    checks.crossWarnings = {
+        QStringLiteral("CH1 gain is -14.2 dB from the other channels.[CH1增益与其他通道不一致]"),
+        QStringLiteral("CH0 and CH1 carry the same signal (correlation 0.998): inputs swapped "
+                       "or duplicated.[CH0与CH1输入重复或接错]")};
+    dlg.findChild<QCheckBox*>("ctl1176")->setChecked(false);
     dlg.controller().record();
-    // Cross-channel warnings as a take with a quiet, doubled channel leaves them.
-    static_cast<ITakeView&>(dlg).showCrossChannelWarnings(
-        {QStringLiteral("CH1 gain is -14.2 dB from the other channels.[CH1增益与其他通道不一致]"),
-         QStringLiteral("CH0 and CH1 carry the same signal (correlation 0.998): inputs swapped "
-                        "or duplicated.[CH0与CH1输入重复或接错]")});
     shoot(dlg, "main-cross-warnings");
     // A channel with two warnings shows the first and how many more; its tooltip has them all.
     EXPECT_TRUE(dlg.waveform(1)->caption().endsWith(QStringLiteral("不一致] (+1)")))

@@ -1,5 +1,6 @@
 #include "LineFile.h"
 #include "RecorderWindow.h"
+#include "WaitFor.h"
 #include "TestHome.h"
 #include "TestWave.h"
 #include "Wavemonitor.h"
@@ -55,8 +56,11 @@ protected:
     QString recordTake()
     {
         dlg().controller().record();
-        QTest::qWait(300);
+        if (!waitFor([this] { return dlg().controller().elapsedMs() >= 300; }))
+            return {};
         dlg().controller().record();
+        if (!waitFor([this] { return !dlg().controller().isRecording(); }))
+            return {};
         QString path;
         QDirIterator it(home(), {"*.wav"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -172,10 +176,10 @@ TEST_F(TakePlaybackWindowTest, ATakeStopsPlaybackAndRefusesIt)
     QTest::mouseClick(dlg().waveform(0), Qt::LeftButton);
     EXPECT_EQ(recorder->prompts.texts(),
               QStringList(2, QStringLiteral("Not available while recording.[录音中不可用]")));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitFor([this] { return dlg().controller().elapsedMs() >= 300; }));
     EXPECT_LT(dlg().waveform(0)->playCursor(), 0.0);
     dlg().controller().record();
-    ASSERT_FALSE(dlg().controller().isRecording());
+    ASSERT_TRUE(waitFor([this] { return !dlg().controller().isRecording(); }));
     const QByteArray duringTake = captured();
     ASSERT_GT(duringTake.size(), 44 + 8 * 1600);
     EXPECT_EQ(duringTake.mid(44), QByteArray(duringTake.size() - 44, '\0'));

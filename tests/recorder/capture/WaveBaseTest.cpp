@@ -283,6 +283,38 @@ TEST_F(WaveBaseTest, FullFileSystemIsAFailureAndTheHeaderCountsWhatIsOnDisk)
     EXPECT_TRUE(TestWave::read(file("a.wav.log")).contains("Error: write failed"));
 }
 
+TEST_F(WaveBaseTest, AFailedReTakeNeverReplacesTheEarlierTake)
+{
+    const std::int16_t samples[] = {1, 2, 3, 4};
+    const QByteArray earlier = TestWave::mono16(samples, 16000);
+    ASSERT_TRUE(TestWave::write(file("a.wav"), earlier));
+    ASSERT_TRUE(TestWave::write(file("a.wav.snr"), "30.0"));
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    WaveBase w;
+    w.setLogEnabled(true);
+    ASSERT_TRUE(w.setFormat(F_PCMSINT16L, 16000));
+    ASSERT_TRUE(w.open(file("a.wav")));
+    struct rlimit small = saved;
+    small.rlim_cur = 44 + 1001;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QByteArray block(2000, '\x22');
+    w.write(block.constData(), int(block.size()));
+    w.finalise();
+    const bool closed = w.close({});
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(w.keptAside());
+    EXPECT_EQ(TestWave::read(file("a.wav")), earlier);
+    EXPECT_TRUE(QFile::exists(file("a.wav.snr")));
+    EXPECT_EQ(TestWave::read(file("a.failed.wav")).size(), 44 + 1000);
+    EXPECT_TRUE(TestWave::read(file("a.failed.wav.log")).contains("Error: write failed"));
+    EXPECT_FALSE(QFile::exists(file("a.wav.part")));
+}
+
 TEST_F(WaveBaseTest, DataChunkStopsAtItsLimit)
 {
     WaveBase w;

@@ -294,12 +294,9 @@ TEST_F(PronounceDownloadTest, HostileEntriesWriteNothingOutsideTheFolder)
         ASSERT_EQ(prompts.texts().size(), 1);
         EXPECT_EQ(prompts.texts()[0], "Unzip of pronounce.zip failed.[领读数据解压失败]\n" +
                                           CZipArchive::unsafeNameText(name));
-        // Only the folder's own plain entry was written; nothing beside it or above it.
-        QStringList expected = before;
-        expected.append("home/pronouce/fine.wav 4");
-        expected.removeDuplicates();
-        expected.sort();
-        EXPECT_EQ(listing(folder()), expected);
+        // Nothing beside the folder or above it, and the plain entry before the hostile one is
+        // taken back too.
+        EXPECT_EQ(listing(folder()), before);
         EXPECT_FALSE(QFileInfo::exists(outside));
         QFile::remove(local() + "/fine.wav");
     }

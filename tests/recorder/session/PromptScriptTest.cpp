@@ -1,3 +1,4 @@
+#include "LineFile.h"
 #include "PromptScript.h"
 #include "TestHome.h"
 
@@ -106,4 +107,29 @@ TEST_F(PromptScriptFile, MissingUtterancesIgnoreCheckFiles)
     writeRaw("c0/V10001A03.wav", "x");
     EXPECT_EQ(script.missingUtterances(c0, "0001"), "");
     EXPECT_EQ(script.missingUtterances(file("nothing"), "0001"), ";A01;A02;A03");
+}
+
+// A file past the read limit would lose its last utterances unnoticed: refused, limit named.
+TEST_F(PromptScriptFile, AFileLargerThanTheReadLimitIsRefused)
+{
+    writeRaw("big.txt", "A01;x;y;P1;C1\r\n");
+    PromptScript script;
+    ASSERT_TRUE(script.load(file("big.txt")));
+    EXPECT_TRUE(script.refusalText().isEmpty());
+    {
+        QFile f(file("big.txt"));
+        ASSERT_TRUE(f.resize(LineFile::kMaxReadBytes + 1)); // a hole of zeros after the line
+    }
+    EXPECT_FALSE(script.load(file("big.txt")));
+    EXPECT_EQ(script.count(), 0);
+    EXPECT_EQ(script.refusalText(),
+              "The prompt file " + file("big.txt") +
+                  " is larger than 64 MiB, the most that is read; it is not loaded."
+                  "[提示文件超过64 MiB，未加载]");
+
+    QFile f(file("big.txt"));
+    ASSERT_TRUE(f.resize(LineFile::kMaxReadBytes));
+    EXPECT_TRUE(script.load(file("big.txt")));
+    EXPECT_TRUE(script.refusalText().isEmpty());
+    EXPECT_EQ(script.ids().value(0), "A01");
 }

@@ -74,11 +74,19 @@ protected:
         info.promptFile = file("prmt0123.txt");
         controller.setRecordEnabled(true);
     }
-    QString session() const { return folder() + "/VEHIC1ZH/BLOCK01/SES0123"; }
+    QString session() const { return folder() + "/VEHIC1ZH/BLOCK01/SES" + info.SES; }
     void take()
     {
         controller.record();
         controller.record();
+    }
+    // A take of an utterance that may have an accepted take already: the operator confirms it.
+    void retake()
+    {
+        if (controller.progress().take(script.currentId()).state ==
+            SessionProgress::TakeState::Accepted)
+            prompts.scriptAnswer(IUserPrompts::Answer::Yes);
+        take();
     }
 
     ConfigModel model{ConfigVariant::Recorder, Deployment{}, folder()};
@@ -137,6 +145,7 @@ TEST_F(TakeControllerTest, AcceptedTakeWritesItsFilesAndMovesOn)
 
 TEST_F(TakeControllerTest, StopWritesWhatTheTakeStartedWith)
 {
+    const QString ses = session();
     info.SEX = "F";
     model.config().NCH = "2";
     model.config().sampleRate = 16000;
@@ -156,18 +165,18 @@ TEST_F(TakeControllerTest, StopWritesWhatTheTakeStartedWith)
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
     EXPECT_GT(view.events.lastIndexOf("cmd+"), view.events.indexOf("tick-"));
 
-    const auto label = LineFile::read(session() + "/V10123A01.ZHV");
+    const auto label = LineFile::read(ses + "/V10123A01.ZHV");
     ASSERT_TRUE(label);
     EXPECT_EQ((*label)[2], "SES: 0123");
     EXPECT_EQ((*label)[14], "SAM: 16000");
     EXPECT_EQ((*label)[19], "NCH: 2");
     EXPECT_EQ((*label)[21], "SCD: S01");
     EXPECT_EQ((*label)[22], "SEX: F");
-    const auto infoFile = LineFile::read(session() + "/Web_0123_A01.info");
+    const auto infoFile = LineFile::read(ses + "/Web_0123_A01.info");
     ASSERT_TRUE(infoFile);
     EXPECT_EQ((*infoFile)[3], "LocalSpeakerId: S01");
     EXPECT_EQ((*infoFile)[5], "PromptFileName: prmt0123.txt");
-    EXPECT_TRUE(QFile::exists(session() + "/errorList.txt"));
+    EXPECT_TRUE(QFile::exists(ses + "/errorList.txt"));
     EXPECT_FALSE(QDir(folder() + "/VEHIC1EN").exists());
     EXPECT_FALSE(QDir(folder() + "/VEHIC1ZH/BLOCK09").exists());
 }
@@ -217,7 +226,10 @@ TEST_F(TakeControllerTest, CrossChannelWarningsAreReportedUnlessTheSettingReject
 
     ASSERT_TRUE(CrossCheckSetting::write(model.paths(), true));
     view.events.clear();
-    take();
+    retake();
+    prompts.clear();
+    view.events.clear();
+    retake();
     EXPECT_EQ(prompts.texts(),
               QStringList{"The result is not accepted! Please redo.[请重录]\n" + warning + "\n"});
     EXPECT_FALSE(view.events.contains("next"));
@@ -226,7 +238,7 @@ TEST_F(TakeControllerTest, CrossChannelWarningsAreReportedUnlessTheSettingReject
     // the comment.
     view.current.quality = false;
     checks.crossFiles.clear();
-    take();
+    retake();
     EXPECT_TRUE(checks.crossFiles.empty());
     EXPECT_TRUE(view.events.contains("cross:"));
     EXPECT_EQ(errorLine(), "[A01]\t<No error>\tReq:P1\tAns:C1");
@@ -253,10 +265,12 @@ TEST_F(TakeControllerTest, LastUtteranceFinishesTheSession)
     EXPECT_TRUE(QFile::exists(file("prmt0123.txt")));
 
     prompts.clear();
-    take();
-    EXPECT_EQ(prompts.texts(), (QStringList{prompts.texts()[0], "句子录制结束,缺失文件编号：;A01",
+    retake();
+    EXPECT_EQ(prompts.texts(), (QStringList{TakeController::recordAgainText("A02"),
+                                            prompts.texts()[1], "句子录制结束,缺失文件编号：;A01",
                                             "This session is finished[这个session录制结束]"}));
-    EXPECT_EQ(prompts.shown()[0].title, "Session Finishing");
+    EXPECT_TRUE(prompts.texts()[1].contains("A01"));
+    EXPECT_EQ(prompts.shown()[1].title, "Session Finishing");
     EXPECT_TRUE(view.events.contains("thanks"));
     EXPECT_TRUE(QFile::exists(session() + "/prmt0123.txt"));
     EXPECT_TRUE(QFile::exists(folder() + "/record/prmt0123.txt"));
@@ -269,6 +283,7 @@ TEST_F(TakeControllerTest, FinishedSessionIsQueuedForUploadWhenUploadsAreOn)
     model.config().lanCode = "ZH";
     for (const bool enabled : {true, false}) {
         SCOPED_TRACE(enabled);
+        info.SES = enabled ? "0123" : "0124";
         model.config().ftpEnabled = enabled;
         view.events.clear();
         script.select(1);
@@ -276,7 +291,7 @@ TEST_F(TakeControllerTest, FinishedSessionIsQueuedForUploadWhenUploadsAreOn)
         take();
         EXPECT_TRUE(view.events.filter("upload").isEmpty());
         script.select(1);
-        take();
+        retake();
         EXPECT_EQ(view.events.filter("upload"),
                   enabled ? QStringList{"upload " + session() + " ZH-SES0123"} : QStringList{});
     }
@@ -298,6 +313,7 @@ TEST_F(TakeControllerTest, UnauthorisedSpeakerKeepsThePromptFileUntilAuthorised)
                         {true, true, false, false, true},
                         {true, false, false, true, false},
                         {true, false, true, true, true}};
+    int sessionNo = 123;
     for (const Row& row : rows) {
         SCOPED_TRACE(QStringLiteral("online %1 authorised %2 at recheck %3")
                          .arg(row.online)
@@ -308,14 +324,18 @@ TEST_F(TakeControllerTest, UnauthorisedSpeakerKeepsThePromptFileUntilAuthorised)
         if (!QFile::exists(file("prmt0123.txt"))) {
             ASSERT_TRUE(QFile::copy(session() + "/prmt0123.txt", file("prmt0123.txt")));
         }
+        // Every row finishes a session of its own: a finished one takes no more takes.
+        info.SES = QStringLiteral("0%1").arg(sessionNo++);
         identity.online = row.online;
         identity.projectAuthorised = row.authorised;
         view.authorisedAtRecheck = row.authorisedAtRecheck;
         view.events.clear();
+        prompts.clear();
         script.select(1);
         take();
         EXPECT_EQ(view.events.contains("recheck"), row.rechecked);
-        EXPECT_EQ(view.events.filter("upload").size(), 1) << "uploads before the check";
+        EXPECT_EQ(view.events.filter("upload").size(), 1)
+            << prompts.texts().join('|').toStdString();
         EXPECT_EQ(QFile::exists(file("prmt0123.txt")), !row.moved);
         EXPECT_EQ(QFile::exists(folder() + "/record/prmt0123.txt"), row.moved);
     }
@@ -338,8 +358,11 @@ TEST_F(TakeControllerTest, FinishingNeverLosesThePromptFile)
     const auto finish = [&](const QString& prompt) {
         prompts.clear();
         info.promptFile = prompt;
+        // The operator reopens the finished session on purpose.
+        controller.openSession();
+        controller.progress().setFinished(false);
         script.select(1);
-        take();
+        retake();
         EXPECT_TRUE(prompts.texts().contains("This session is finished[这个session录制结束]"));
     };
     {
@@ -423,4 +446,26 @@ TEST_F(TakeControllerTest, TakesThatCannotBeWrittenAreRefusedOrRejected)
                                   "Label file write failed: " +
                                       label + "[标注文件写入失败]\n")
         << prompts.texts()[0].toStdString();
+}
+
+TEST_F(TakeControllerTest, AReTakeThatCannotBeWrittenLeavesTheEarlierTakeAsItWas)
+{
+    view.current.autoNext = false;
+    take();
+    const QString label = session() + "/V10123A01.ZHV";
+    const QByteArray before = [&] {
+        QFile f(label);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    capture.writeFails = true;
+    capture.frames = 100;
+    prompts.clear();
+    retake();
+    EXPECT_EQ(controller.progress().take("A01").state, SessionProgress::TakeState::Accepted);
+    QFile f(label);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_TRUE(prompts.texts().constLast().contains("V10123A01.failed.wav"))
+        << prompts.texts().join('|').toStdString();
 }

@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 
 #include <zlib.h>
 
+#include <cstdio>
 #include <sys/stat.h>
 
+#include <functional>
 #include <ostream>
 
 // Readable failures: gtest finds this by argument-dependent lookup.
@@ -44,6 +47,28 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
             info.create_system = 3
             info.external_attr = 0o120777 << 16
         z.writestr(info, text)
+)";
+
+// Builds a deflated archive from NAME:zeros|noise:SIZE[:DECLARED] arguments; DECLARED replaces
+// the entry's uncompressed size in both its headers (a lying size).
+const char* const kBombScript = R"(
+import os, struct, sys, zipfile
+path, lies = sys.argv[1], {}
+with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+    for arg in sys.argv[2:]:
+        f = arg.split(':')
+        z.writestr(f[0], bytes(int(f[2])) if f[1] == 'zeros' else os.urandom(int(f[2])))
+        if len(f) > 3: lies[f[0]] = int(f[3])
+data = bytearray(open(path, 'rb').read())
+with zipfile.ZipFile(path) as z:
+    at = z.start_dir
+    for info in z.infolist():
+        if info.filename in lies:
+            struct.pack_into('<I', data, info.header_offset + 22, lies[info.filename])
+            struct.pack_into('<I', data, at + 24, lies[info.filename])
+        n, m, k = struct.unpack_from('<HHH', data, at + 28)
+        at += 46 + n + m + k
+open(path, 'wb').write(data)
 )";
 
 bool write(const QString& path, const QByteArray& bytes)
@@ -118,6 +143,12 @@ protected:
         QStringList lines = run.outLines();
         lines.sort();
         return lines;
+    }
+    void makeBomb(const QString& path, const QStringList& entries)
+    {
+        const ProgramRun run =
+            ProgramRun::of(kPython, QStringList{"-c", kBombScript, path} + entries);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     }
     void makeArchive(const QString& path, const QStringList& entries)
     {
@@ -336,6 +367,126 @@ TEST_F(ZipArchiveTest, DamagedArchivesFailWithTheirTexts)
     EXPECT_EQ(read(file("out/a.txt")), "kept until a good copy arrives");
     EXPECT_TRUE(zip.extract(1, file("out")));
     EXPECT_EQ(filesBelow(file("out")), QStringList({"a.txt", "b.txt"}));
+}
+
+// Archives that would fill the disk or write more than they declare are refused before or while
+// writing, and whatever the call made is gone again.
+TEST_F(ZipArchiveTest, HostileArchivesAreRefusedAndLeaveNothingBehind)
+{
+    constexpr quint64 kMax = ~0ULL;
+    const CZipArchive::ExtractLimits small{1 << 20, 2 << 20, 50, 64 << 10};
+    // Enough entries declaring almost 4 GiB each to pass the free space of this disk.
+    const quint64 free = quint64(QStorageInfo(folder()).bytesAvailable());
+    QStringList overFree{"a.txt:noise:100"};
+    for (quint64 i = 0; i <= free / 0xFFFFFFF0ULL + 1; ++i)
+        overFree.append(QStringLiteral("big%1.wav:zeros:100:%2").arg(i).arg(0xFFFFFFF0ULL));
+    struct Case
+    {
+        const char* what;
+        QStringList entries;
+        CZipArchive::ExtractLimits limits;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"one entry over its cap",
+         {"a.txt:noise:100", "c0/big.wav:noise:1200000"},
+         small,
+         "The entry c0/big.wav would unpack to 1200000 bytes; one entry may have at most 1048576."},
+        {"all entries over the total",
+         {"c0/a.wav:noise:800000", "c0/b.wav:noise:800000", "c0/c.wav:noise:800000"},
+         small,
+         "The archive would unpack to 2400000 bytes; at most 2097152 are allowed."},
+        {"compressed too far",
+         {"a.txt:noise:100", "c0/zeros.wav:zeros:900000"},
+         small,
+         "The archive would unpack to 900100 bytes from "},
+        {"a lying declared size",
+         {"a.txt:noise:100", "c0/lie.wav:zeros:300000:1000"},
+         small,
+         "The entry c0/lie.wav unpacks to more than the 1000 bytes it declares."},
+        {"more than the disk holds",
+         overFree,
+         {kMax, kMax, kMax, kMax},
+         "The archive would unpack to "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = file("hostile.zip");
+        makeBomb(path, c.entries);
+        CZipArchive zip;
+        zip.setExtractLimits(c.limits);
+        ASSERT_TRUE(zip.open(path)) << zip.errorText().toStdString();
+        EXPECT_FALSE(zip.extractAll(file("target/inner")));
+        EXPECT_TRUE(zip.errorText().startsWith(QString::fromLatin1(c.error)))
+            << zip.errorText().toStdString();
+        EXPECT_EQ(filesBelow(folder()), QStringList({"hostile.zip"}));
+        // One entry at a time meets the same checks.
+        const int last = zip.entryCount() - 1;
+        EXPECT_FALSE(zip.extract(last, file("target"))) << c.what;
+        EXPECT_EQ(filesBelow(folder()).filter(u".wav"), QStringList()) << c.what;
+        QDir(file("target")).removeRecursively();
+    }
+
+    // Within the limits the same kinds of entries unpack.
+    makeBomb(file("fine.zip"), {"a.txt:noise:100", "c0/zeros.wav:zeros:30000"});
+    CZipArchive zip;
+    zip.setExtractLimits(small);
+    ASSERT_TRUE(zip.open(file("fine.zip")));
+    ASSERT_TRUE(zip.extractAll(file("target"))) << zip.errorText().toStdString();
+    EXPECT_EQ(read(file("target/c0/zeros.wav")), QByteArray(30000, '\0'));
+}
+
+TEST_F(ZipArchiveTest, ACanceledUnpackTakesBackWhatItCreated)
+{
+    ASSERT_TRUE(write(file("target/c0/old.wav"), "kept"));
+    makeArchive(file("a.zip"), {"c0/old.wav=new", "c0/b.txt=two", "c1/c.txt=three"});
+    CZipArchive zip;
+    ASSERT_TRUE(zip.open(file("a.zip")));
+    EXPECT_FALSE(zip.extractAll(file("target"), [](int done) { return done < 3; }));
+    EXPECT_TRUE(zip.canceled());
+    EXPECT_EQ(filesBelow(file("target")), QStringList({"c0/old.wav"}));
+    EXPECT_EQ(read(file("target/c0/old.wav")), "new") << "a checked entry replaced it";
+}
+
+// A file swapped after the listing is not read: the worker holding the first, large file's chunks
+// reaches the budget long before it takes the next file, which is swapped on the first progress.
+TEST_F(ZipArchiveTest, AFileSwappedWhilePackingFailsThePack)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool(const QString&)> swap;
+    };
+    const QString outside = file("passwd");
+    const Case cases[] = {
+        {"a link to an outside file",
+         [&](const QString& path) { return QFile::remove(path) && QFile::link(outside, path); }},
+        {"another file renamed over it",
+         [&](const QString& path) {
+             return write(path + ".new", "other bytes") &&
+                    std::rename(QFile::encodeName(path + ".new").constData(),
+                                QFile::encodeName(path).constData()) == 0;
+         }},
+    };
+    ASSERT_TRUE(write(outside, "root:x:0:0:root:/root:/bin/bash\n"));
+    ASSERT_TRUE(write(session() + "/a.wav", QByteArray(40 << 20, '\0')));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(write(session() + "/b.wav", "the take"));
+        CZipArchive zip;
+        zip.setPackOptions({1, 1 << 20, 1 << 20, 0xFFFFFFFFLL});
+        bool swapped = false;
+        EXPECT_FALSE(zip.packFolder(archive(), session(), [&](qint64, qint64) {
+            if (!swapped)
+                swapped = c.swap(session() + "/b.wav");
+            return true;
+        }));
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(zip.errorText(),
+                  QStringLiteral("File %1 changed while packing.").arg(session() + "/b.wav"));
+        EXPECT_FALSE(QFileInfo::exists(archive()));
+        QFile::remove(session() + "/b.wav");
+    }
 }
 
 } // namespace

@@ -63,7 +63,8 @@ protected:
         identity.monitorId = "-1";
         identity.projectNo = "P001";
         identity.speakerName = "张三";
-        dlg.applyOnlineIdentity(true);
+        identity.projectAuthorised = true;
+        dlg.showIdentity();
     }
     void take()
     {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSet>
 #include <QTemporaryDir>
@@ -117,6 +118,38 @@ TEST_F(WebLoggerTest, ServiceDownKeepsEveryRecordAndDeliversThemOnceLater)
         texts.insert(
             QString::fromUtf8(s).section(QStringLiteral("\"content\":\""), 1).section(u'\\', 0, 0));
     EXPECT_EQ(texts, QSet<QString>({"record 0", "record 1", "record 2"}));
+}
+
+// The service stores a record and dies before it replies: the record is sent again and the
+// service, knowing its name, stores it once.
+TEST_F(WebLoggerTest, ARecordStoredWithoutAReplyIsStoredOnce)
+{
+    const auto log = logger(service());
+    write(*log, 20);
+    const QStringList names = log->cachedFiles();
+    m_sim.setFaults(QJsonArray{QJsonObject{
+        {"path", "/api/Logger/WriteLog"}, {"match", "record 7"}, {"kind", "lost"}, {"times", 1}}});
+    // Sent again in the same pass (the client retries a request on a dropped kept-alive
+    // connection) or in the next one.
+    for (int pass = 0; pass < 3 && !log->cachedFiles().isEmpty(); ++pass)
+        log->runPass();
+    EXPECT_EQ(log->filesLeft(), 0);
+    EXPECT_EQ(m_sim.storedLogs().size(), 20);
+
+    QSet<QString> sent;
+    int requests = 0;
+    for (const QJsonObject& request : m_sim.requests()) {
+        ++requests;
+        for (const QJsonValue& h : request["headers"].toArray()) {
+            if (h.toArray()[0].toString() == u"X-Quorvel-Record")
+                sent.insert(h.toArray()[1].toString());
+        }
+    }
+    EXPECT_EQ(requests, 21);
+    QSet<QString> cached;
+    for (const QString& path : names)
+        cached.insert(QFileInfo(path).fileName());
+    EXPECT_EQ(sent, cached);
 }
 
 TEST_F(WebLoggerTest, PassReusesOneConnection)

@@ -9,7 +9,9 @@ Everything a test steers or checks lives in the state folder:
   seed.json       users, projects and vendor codes (optional; built-in data otherwise)
   faults.json     faults to inject, read on every request (see Fault below)
   requests.jsonl  one line per request: method, path, headers in order, body
-  logs/           one file per accepted action-log record, numbered in arrival order
+  logs/           one file per accepted action-log record, numbered in arrival order; a record
+                  whose X-Quorvel-Record header names one stored before is answered, not stored
+  logs/ids        the X-Quorvel-Record names stored, one a line
   connections     the number of connections accepted so far
 
 Prints "READY http=<port> https=<port>" once both ports listen.
@@ -69,7 +71,12 @@ class State:
         else:
             self.seed = json.loads(json.dumps(DEFAULT_SEED))
         self.connections = 0
-        self.log_count = len(os.listdir(self.logs))
+        self.ids_path = os.path.join(self.logs, "ids")
+        self.log_ids = set()
+        if os.path.exists(self.ids_path):
+            with open(self.ids_path, encoding="utf-8") as f:
+                self.log_ids = set(f.read().split())
+        self.log_count = len([n for n in os.listdir(self.logs) if n.endswith(".json")])
 
     def count_connection(self):
         with self.lock:
@@ -94,7 +101,8 @@ class State:
         """The first fault that matches the request, used up by one when it has a count.
 
         A fault is {"path": prefix of the request path, "match": text the body must contain
-        (optional), "kind": "status" | "html" | "slow" | "close" | "big", "status": N,
+        (optional), "kind": "status" | "html" | "slow" | "close" | "big" | "lost" (handled, then
+        the connection closes before the reply), "status": N,
         "seconds": S, "times": N (optional; without it the fault stays)}."""
         with self.lock:
             fault_path = os.path.join(self.folder, "faults.json")
@@ -117,13 +125,21 @@ class State:
                 return fault
             return None
 
-    def store_log(self, body):
+    def store_log(self, body, record_id):
+        """Stores the record unless its id was stored before; False for a repeat."""
         with self.lock:
+            if record_id and record_id in self.log_ids:
+                return False
             self.log_count += 1
             name = os.path.join(self.logs, "%06d.json" % self.log_count)
             with open(name + ".tmp", "wb") as f:
                 f.write(body)
             os.replace(name + ".tmp", name)
+            if record_id:
+                self.log_ids.add(record_id)
+                with open(self.ids_path, "a", encoding="utf-8") as f:
+                    f.write(record_id + "\n")
+            return True
 
 
 def users_of(seed, username, password):
@@ -147,6 +163,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def reply(self, status, body, content_type="application/json; charset=utf-8"):
+        if getattr(self, "lose_reply", False):
+            self.lose_reply = False
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
         data = body if isinstance(body, bytes) else body.encode("utf-8")
         self.send_response(status)
         self.send_header("Content-Type", content_type)
@@ -194,6 +215,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(200, "<html><body><h1>Maintenance</h1></body></html>", "text/html")
         elif kind == "slow":
             time.sleep(fault.get("seconds", 2))
+            return True
+        elif kind == "lost":
+            self.lose_reply = True
             return True
         elif kind == "close":
             self.send_response(200)
@@ -261,7 +285,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not isinstance(logs, list) or not logs or not isinstance(request.get("version"), str):
             self.reply(400, "<html><body>Bad record</body></html>", "text/html")
             return
-        state.store_log(body)
+        state.store_log(body, self.headers.get("X-Quorvel-Record", "").strip())
         self.reply(200, "OK", "text/plain")
 
     def address(self, state, request, query, body):

@@ -3,6 +3,7 @@
 #include "IDriverControl.h"
 
 #include <array>
+#include <functional>
 
 // A driver stand-in for window tests: six inputs, 48 kHz (16, 44.1 and 48 kHz supported), 16-bit.
 class FakeDriver : public IDriverControl
@@ -17,7 +18,13 @@ public:
     bool levelCheck = false;
 
     QStringList driverNames() const override { return names; }
-    void startUp(const QStringList& installed) override { loaded = !installed.isEmpty(); }
+    std::function<void()> onStartUp; // sees the configuration the start-up runs with
+    void startUp(const QStringList& installed) override
+    {
+        if (onStartUp)
+            onStartUp();
+        loaded = !installed.isEmpty();
+    }
     bool driverLoaded() const override { return loaded; }
     double driverRate() const override { return 48000; }
     void setDriverRate(int) override {}

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     QString refusal; // prepare refuses with this text
     bool writeFails = false;
     bool endNow = false; // a file is full or failed while recording
+    int64_t frames = 48000;
+    std::function<void()> onEnd; // runs in end(), on whatever thread ends the take
 
     bool driverLoaded() const override { return loaded; }
     bool prepare(const QString& sessionFolder, const QString& waveName, bool) override
@@ -43,7 +46,11 @@ public:
     bool mustEnd() const override { return endNow; }
     void begin() override { ++takes; }
     void addMarker(uint32_t ms) override { markers.push_back(ms); }
-    void end() override {}
+    void end() override
+    {
+        if (onEnd)
+            onEnd();
+    }
     bool finish(const QString&) override
     {
         // Stands in for the written files: what the missing-utterance search looks at.
@@ -61,7 +68,7 @@ public:
     {
         return folder + QStringLiteral("/c%1/").arg(channel) + wave;
     }
-    int64_t samplesPerChannel() const override { return 48000; }
+    int64_t samplesPerChannel() const override { return frames; }
     int droppedBuffers() const override { return dropped; }
     void takeProcessed() override { ++processed; }
 };
