@@ -12,9 +12,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <malloc.h>
 
@@ -169,17 +174,45 @@ int QualityCheck::run(const QStringList& arguments)
     const QualityCheck check(model);
 
     QTextStream out(stdout);
-    std::vector<Outcome> outcomes;
+    std::vector<Outcome> outcomes(std::size_t(files.size()));
     const bool progress = files.size() > kProgressFrom;
+    // The files are independent: they are checked on every core there is, and reported in
+    // order as they complete.
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<bool> done(outcomes.size(), false);
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < files.size(); i = next++) {
+            Outcome outcome = check.checkFile(paths[i], range);
+            const std::lock_guard lock(mutex);
+            outcomes[std::size_t(i)] = std::move(outcome);
+            done[std::size_t(i)] = true;
+            ready.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    const qsizetype threads = std::min<qsizetype>(files.size(), QThread::idealThreadCount());
+    if (threads > 1) {
+        for (qsizetype t = 0; t < threads; ++t)
+            workers.emplace_back(work);
+    } else {
+        work();
+    }
     for (qsizetype i = 0; i < files.size(); ++i) {
-        outcomes.push_back(check.checkFile(paths[i], range));
-        outcomes.back().json.insert("file", files[i]);
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [&] { return bool(done[std::size_t(i)]); });
+        Outcome& outcome = outcomes[std::size_t(i)];
+        lock.unlock();
+        outcome.json.insert("file", files[i]);
         if (!json)
-            out << files[i] << '\t' << outcomes.back().text << Qt::flush;
+            out << files[i] << '\t' << outcome.text << Qt::flush;
         if (progress)
             err << "\rchecked " << i + 1 << '/' << files.size()
                 << (i + 1 == files.size() ? "\n" : "") << Qt::flush;
     }
+    for (std::thread& worker : workers)
+        worker.join();
     const std::vector<QStringList> crossTexts =
         crossCheck(paths, outcomes, CrossCheckSetting::rejects(model.paths()));
     QJsonArray results;

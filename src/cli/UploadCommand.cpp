@@ -11,6 +11,8 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -63,12 +65,14 @@ int UploadCommand::run(const QStringList& arguments)
     }
     // Every state is printed, however quickly the worker passes it.
     std::mutex mutex;
+    std::condition_variable changed;
     QStringList changes;
     for (const CUploadQueue::Task& task : queue.tasks()) {
         changes << task->taskName() + QStringLiteral(": ") + task->stateName();
-        task->setStateListener([&mutex, &changes, name = task->taskName()](int state) {
+        task->setStateListener([&mutex, &changed, &changes, name = task->taskName()](int state) {
             std::lock_guard lock(mutex);
             changes << name + QStringLiteral(": ") + CMyFileUploader::stateName(state);
+            changed.notify_all();
         });
     }
 
@@ -97,13 +101,19 @@ int UploadCommand::run(const QStringList& arguments)
     while (!ended()) {
         queue.tick();
         print();
-        // A running task is waited for, so its end is seen at once; a start takes two ticks.
+        // A running task is waited for, so that its state changes are printed as they happen
+        // and its end is seen at once; a start takes two ticks.
         const auto running = std::find_if(queue.tasks().begin(), queue.tasks().end(),
                                           [](const auto& t) { return t->isRunning(); });
-        if (running != queue.tasks().end())
-            (*running)->waitForWorker(kPollMs);
-        else
+        if (running == queue.tasks().end()) {
             QThread::msleep(kIdleMs);
+        } else if ((*running)->state() >= CMyFileUploader::Finished) {
+            (*running)->waitForWorker(kPollMs);
+        } else {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, std::chrono::milliseconds(kPollMs),
+                             [&] { return !changes.isEmpty(); });
+        }
     }
     queue.tick();
     print();

@@ -165,16 +165,6 @@ const Subcommand kSubcommands[] = {
 
 } // namespace
 
-const char* WebCommand::usage()
-{
-    return "web login [--home DIR] USER PASSWORD | projects [--home DIR] [--monitor] UID |\n"
-           "      speaker-code [--home DIR] PROJECT UID | bind [--home DIR] UID PROJECT RECORD_NO "
-           "|\n"
-           "      remove [--home DIR] UID PROJECT | corpus [--home DIR] UID VENDOR_CODE |\n"
-           "      unbind [--home DIR] UID | ip | netinfo | log-flush [--home DIR]\n"
-           "                                       one web call; prints its message and result";
-}
-
 int WebCommand::run(const QStringList& arguments)
 {
     const Subcommand* sub = nullptr;
@@ -194,7 +184,7 @@ int WebCommand::run(const QStringList& arguments)
             words.append(arguments[i]);
     }
     if (!sub || words.size() != sub->words) {
-        QTextStream(stderr) << "usage: quorvel-cli " << usage() << '\n';
+        QTextStream(stderr) << "usage: quorvel-cli " << kUsage << '\n';
         return 2;
     }
     const std::optional<QString> folder = HomeFolder::of(home);

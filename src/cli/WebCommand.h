@@ -9,5 +9,10 @@ class WebCommand
 {
 public:
     static int run(const QStringList& arguments);
-    static const char* usage();
+    static constexpr const char* kUsage =
+        "web login [--home DIR] USER PASSWORD | projects [--home DIR] [--monitor] UID |\n"
+        "      speaker-code [--home DIR] PROJECT UID | bind [--home DIR] UID PROJECT RECORD_NO |\n"
+        "      remove [--home DIR] UID PROJECT | corpus [--home DIR] UID VENDOR_CODE |\n"
+        "      unbind [--home DIR] UID | ip | netinfo | log-flush [--home DIR]\n"
+        "                                       one web call; prints its message and result";
 };

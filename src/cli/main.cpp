@@ -5,7 +5,6 @@
 #include "RepairCommand.h"
 #include "ReportCommand.h"
 #include "ZipCommand.h"
-#include "UploadCommand.h"
 #include "WebCommand.h"
 
 #include <QCoreApplication>
@@ -24,9 +23,13 @@ struct Command
 {
     QStringList words; // the subcommand, e.g. {"config", "dump"}
     const char* usage;
-    std::function<int(const QStringList&)> run; // gets the arguments after the words; none for
-                                                // the commands quorvel-cli-audio runs
+    std::function<int(const QStringList&)> run; // gets the arguments after the words
+    // The program from the same folder that takes this process's place for the command instead.
+    const char* helper = nullptr;
 };
+
+const char kAudio[] = "quorvel-cli-audio";
+const char kNet[] = "quorvel-cli-net";
 
 const Command kCommands[] = {
     {{"config", "dump"},
@@ -34,11 +37,13 @@ const Command kCommands[] = {
      ConfigDump::run},
     {{"drivers"},
      "drivers                              list the audio drivers and what they support",
-     {}},
+     {},
+     kAudio},
     {{"record"},
      "record --home DIR --session SES --utterance ID --seconds S [--cue MS]...\n"
      "                                       record one take; prints the samples per channel",
-     {}},
+     {},
+     kAudio},
     {{"check"},
      "check [--home DIR] [--snr-range LOW,HIGH] [--json] FILE...   judge channel files as the "
      "recorder does after a take",
@@ -66,8 +71,9 @@ const Command kCommands[] = {
      ZipCommand::unpack},
     {{"upload"},
      "upload [--home DIR] SESSION_FOLDER...   pack and upload sessions with the home's FTP profile",
-     UploadCommand::run},
-    {{"web"}, WebCommand::usage(), WebCommand::run},
+     {},
+     kNet},
+    {{"web"}, WebCommand::kUsage, {}, kNet},
     {{"filetype", "register"},
      "filetype register [--exe PATH]   open .qvconf files with QuorvelConfig (PATH, default the\n"
      "                                       one beside quorvel-cli) for this user",
@@ -96,13 +102,13 @@ int usage()
     return 2;
 }
 
-// The commands that reach the audio drivers run in quorvel-cli-audio from the same folder, which
-// takes this process's place with the same arguments: the others start without loading the
-// audio libraries.
-int runAudioCommand(char* argv[])
+// The commands that reach the audio drivers or the network run in quorvel-cli-audio or
+// quorvel-cli-net from the same folder, which takes this process's place with the same arguments:
+// the others start without loading the audio and network libraries.
+int runHelper(const char* helper, char* argv[])
 {
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() +
-                                                 QStringLiteral("/quorvel-cli-audio"));
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() + u'/' +
+                                                 QString::fromLatin1(helper));
     argv[0] = const_cast<char*>(program.constData());
     execv(program.constData(), argv);
     QTextStream(stderr) << "quorvel-cli: cannot start " << QFile::decodeName(program) << ": "
@@ -123,7 +129,7 @@ int main(int argc, char* argv[])
     }
     for (const Command& c : kCommands) {
         if (args.mid(0, c.words.size()) == c.words)
-            return c.run ? c.run(args.mid(c.words.size())) : runAudioCommand(argv);
+            return c.helper ? runHelper(c.helper, argv) : c.run(args.mid(c.words.size()));
     }
     return usage();
 }

@@ -2,7 +2,7 @@
 
 #include "VoiceDetector.h"
 #include "VoiceSegmenter.h"
-#include "WaveReader.h"
+#include "WaveBlockReader.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -60,19 +60,23 @@ int VadTool::run(const QStringList& arguments)
     if (path.isEmpty() || !VoiceDetector::validMode(mode))
         return fail(QStringLiteral("need -p WAVE and -m MODE 0..3 (see --help)"), kExitUsage);
 
-    LoadedWave wave;
+    WaveBlockReader reader;
     QString message = QStringLiteral("cannot open file.");
-    if (!WaveReader::read(path, wave, message))
+    if (!reader.open(path, message))
         return fail(path + QStringLiteral(": ") + message.trimmed(), kExitFailed);
-    if (!VoiceDetector::supportedRate(wave.format.samplesPerSec))
+    const std::uint32_t rate = reader.format().samplesPerSec;
+    if (!VoiceDetector::supportedRate(rate))
         return fail(path + QStringLiteral(": sample rate %1 Hz not supported (%2 to %3 Hz).")
-                               .arg(wave.format.samplesPerSec)
+                               .arg(rate)
                                .arg(VoiceDetector::kMinRate)
                                .arg(VoiceDetector::kMaxRate),
                     kExitFailed);
-    const std::vector<bool> voiced =
-        VoiceDetector::classify(wave.samples, int(wave.format.samplesPerSec), mode);
-    if (voiced.empty() && wave.samples.size() >= wave.format.samplesPerSec / 100)
+    // The file in blocks, so that an hour needs no more memory than a minute.
+    VoiceDetector detector(int(rate), mode, reader.frameCount());
+    for (auto block = reader.next(); !block.empty(); block = reader.next())
+        detector.add(block);
+    const std::vector<bool> voiced = detector.decisions();
+    if (voiced.empty() && reader.framesRead() >= rate / 100)
         return fail(path + QStringLiteral(": voice detector failed."), kExitFailed);
 
     QByteArray text;

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
-// The WebRTC voice detector over a whole mono signal: one decision per 10 ms frame. Rates the
-// detector does not take are first converted to 16 kHz. One thread at a time per object.
+namespace webrtc {
+class AudioProcessing;
+}
+
+// The WebRTC voice detector over a mono signal that arrives in blocks: one decision per 10 ms
+// frame. Rates the detector does not take are first converted to 16 kHz. One thread at a time
+// per object.
 class VoiceDetector
 {
 public:
@@ -25,9 +31,40 @@ public:
         return rate >= std::uint32_t(kMinRate) && rate <= std::uint32_t(kMaxRate);
     }
 
-    // Empty when the rate is not supported or the detector could not be set up.
+    // A detector for a signal of sampleCount samples (the count fixes the length of a converted
+    // signal).
+    VoiceDetector(int sampleRate, int mode, std::size_t sampleCount);
+    ~VoiceDetector();
+    VoiceDetector(const VoiceDetector&) = delete;
+    VoiceDetector& operator=(const VoiceDetector&) = delete;
+
+    // The next samples of the signal.
+    void add(std::span<const std::int16_t> samples);
+    // The decisions of every whole frame; empty when the rate is not supported or the detector
+    // could not be set up or failed.
+    std::vector<bool> decisions() const;
+
+    // The whole signal at once.
     static std::vector<bool> classify(std::span<const std::int16_t> samples, int sampleRate,
                                       int mode);
-    // Linear interpolation to another rate.
-    static std::vector<float> convertRate(std::span<const float> samples, int from, int to);
+
+private:
+    void convert(std::span<const float> samples);
+    void feed(std::span<const float> samples);
+
+    std::unique_ptr<webrtc::AudioProcessing> m_apm;
+    bool m_failed = false;
+    int m_rate = 0;    // of the detector
+    double m_step = 1; // input samples per converted sample
+    bool m_converting = false;
+    std::size_t m_inputCount = 0;  // samples of the whole input signal
+    std::size_t m_received = 0;    // input samples so far
+    std::size_t m_outputCount = 0; // converted samples of the whole signal
+    std::size_t m_produced = 0;    // converted samples so far
+    float m_previous = 0;          // the input sample before the current block
+    std::vector<float> m_signal;   // a block as the detector's rate
+    std::vector<float> m_frame;    // the frame being filled
+    std::size_t m_inFrame = 0;
+    std::vector<float> m_out;
+    std::vector<bool> m_voiced;
 };

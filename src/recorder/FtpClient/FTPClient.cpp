@@ -10,7 +10,10 @@
 
 #include <curl/curl.h>
 
+#include <sys/select.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace nsFTP {
@@ -22,6 +25,23 @@ const QString kSourceFile = QStringLiteral("FtpClient/FTPClient.cpp");
 constexpr qsizetype kMaxListing = 64 * 1024 * 1024;
 // libcurl's default chunk; the data loop runs at the speed of the connection, not of callbacks.
 constexpr long kUploadBuffer = 256 * 1024;
+// Waits for libcurl's next step, in ms: when it watches no socket (it then has nothing that would
+// wake it), and when it does (as libcurl's own loop waits).
+constexpr int kIdlePollMs = 1;
+constexpr int kPollMs = 1000;
+
+// Whether libcurl watches any socket of the multi handle.
+bool watchesSockets(CURLM* multi)
+{
+    fd_set read;
+    fd_set write;
+    fd_set error;
+    FD_ZERO(&read);
+    FD_ZERO(&write);
+    FD_ZERO(&error);
+    int maxFd = -1;
+    return curl_multi_fdset(multi, &read, &write, &error, &maxFd) == CURLM_OK && maxFd >= 0;
+}
 
 void initialiseCurl()
 {
@@ -118,6 +138,7 @@ CFTPClient::CFTPClient(int timeoutSeconds) : m_timeout(timeoutSeconds)
 {
     initialiseCurl();
     m_curl = curl_easy_init();
+    m_multi = curl_multi_init();
 }
 
 CFTPClient::~CFTPClient()
@@ -126,6 +147,8 @@ CFTPClient::~CFTPClient()
         logout();
     if (m_curl)
         curl_easy_cleanup(m_curl);
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
 }
 
 void CFTPClient::attachObserver(CNotification* observer)
@@ -234,16 +257,12 @@ int CFTPClient::perform(const Operation& op, int line)
     const bool transfer = op.body != Body::None;
     if (transfer)
         m_transferring = true;
-    const CURLcode rc = curl_easy_perform(c);
+    const auto rc = CURLcode(drive());
     if (transfer)
         m_transferring = false;
     curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(commands);
     m_body = Body::None;
-
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket);
-    m_connected = socket != CURL_SOCKET_BAD;
 
     if (rc != CURLE_OK) {
         QString text = !m_localError.isEmpty() ? m_localError
@@ -298,6 +317,46 @@ void CFTPClient::received(const QString& line)
     m_lastReply = {m_replyCode, m_replyText};
     for (CNotification* o : m_observers)
         o->onResponse(m_lastReply);
+}
+
+int CFTPClient::drive()
+{
+    // libcurl's own loop (curl_easy_perform) sleeps a second whenever a step leaves it no socket
+    // to watch and no timer: after an EPSV or PASV reply on a control connection that has been
+    // idle, the data connection then opened a second late. Here such a step is taken within a
+    // millisecond; every other wait is libcurl's own, on its sockets and timers.
+    m_connected = false;
+    if (!m_multi || curl_multi_add_handle(m_multi, m_curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        CURLMcode mc = curl_multi_perform(m_multi, &running);
+        bool done = running == 0;
+        int queued = 0;
+        while (const CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (mc == CURLM_OK && !done)
+            mc = curl_multi_poll(m_multi, nullptr, 0,
+                                 watchesSockets(m_multi) ? kPollMs : kIdlePollMs, nullptr);
+        if (mc != CURLM_OK) {
+            std::snprintf(m_errorBuffer, sizeof m_errorBuffer, "%s", curl_multi_strerror(mc));
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (done)
+            break;
+    }
+    // Asked while the handle is still attached: once removed it reports no connection.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &socket);
+    m_connected = socket != CURL_SOCKET_BAD;
+    curl_multi_remove_handle(m_multi, m_curl);
+    return result;
 }
 
 void CFTPClient::reportError(const QString& text, int line)

@@ -12,6 +12,7 @@
 
 class QFile;
 typedef void CURL;
+typedef void CURLM;
 
 namespace nsFTP {
 
@@ -81,12 +82,16 @@ private:
 
     void configure();
     int perform(const Operation& operation, int line);
+    // Runs the set-up transfer to its end and notes whether a connection is left open.
+    int drive();
     int command(const QString& line, int sourceLine, bool image = false);
     QByteArray url(const QString& path) const;
     void received(const QString& line);
     void reportError(const QString& text, int line);
 
     CURL* m_curl = nullptr;
+    // Drives m_curl, and keeps the connection between operations.
+    CURLM* m_multi = nullptr;
     int m_timeout;
     char m_errorBuffer[256] = {};
     std::vector<CNotification*> m_observers;

@@ -1,12 +1,14 @@
 #include "CrossChannelCheck.h"
 
-#include "LoadedWave.h"
 #include "PrintfText.h"
-#include "WaveReader.h"
+#include "SignalMeasure.h"
+#include "WaveBlockReader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <span>
 
 namespace {
 
@@ -70,49 +72,57 @@ QString CrossChannelCheck::Warning::kindName() const
 std::vector<CrossChannelCheck::Warning> CrossChannelCheck::check(const std::vector<Channel>& in)
 {
     std::vector<Channel> channels;
-    std::vector<LoadedWave> waves;
+    std::vector<std::unique_ptr<WaveBlockReader>> readers;
     for (const Channel& c : in) {
-        LoadedWave wave;
+        auto reader = std::make_unique<WaveBlockReader>();
         QString message;
         // An unreadable file is the verdict's to report; the others are still compared.
-        if (!WaveReader::read(c.path, wave, message) || wave.frameCount == 0)
+        if (!reader->open(c.path, message) || reader->frameCount() == 0)
             continue;
         channels.push_back(c);
-        waves.push_back(std::move(wave));
+        readers.push_back(std::move(reader));
     }
-    const std::size_t n = waves.size();
+    const std::size_t n = readers.size();
     if (n < 2)
         return {};
-    const std::uint32_t rate = waves[0].format.samplesPerSec;
+    const std::uint32_t rate = readers[0]->format().samplesPerSec;
     std::int64_t longest = 0;
-    std::int64_t common = waves[0].frameCount;
-    for (const LoadedWave& w : waves) {
-        if (w.format.samplesPerSec != rate)
+    std::int64_t common = readers[0]->frameCount();
+    for (const auto& r : readers) {
+        if (r->format().samplesPerSec != rate)
             return {};
-        longest = std::max<std::int64_t>(longest, w.frameCount);
-        common = std::min<std::int64_t>(common, w.frameCount);
+        longest = std::max<std::int64_t>(longest, r->frameCount());
+        common = std::min<std::int64_t>(common, r->frameCount());
     }
     const auto [spanFirst, spanLast] = spanFrames(channels, rate, longest);
 
-    // One pass over the frames: every channel's sums and every pair's cross sum.
+    // One pass over the files, block by block in step: every channel's sums and every pair's
+    // cross sum, each over its part of the block.
     std::vector<Sums> sums(n);
     std::vector<std::int64_t> cross(n * n, 0);
-    for (std::int64_t i = 0; i < longest; ++i) {
-        const bool inSpan = i >= spanFirst && i < spanLast;
+    std::vector<std::span<const std::int16_t>> blocks(n);
+    for (std::int64_t position = 0; position < longest;
+         position += std::int64_t(WaveBlockReader::kBlockFrames)) {
+        bool any = false;
         for (std::size_t a = 0; a < n; ++a) {
-            if (i >= std::int64_t(waves[a].frameCount))
-                continue;
-            const std::int64_t x = waves[a].samples[std::size_t(i)];
-            if (inSpan) {
-                sums[a].spanSquares += x * x;
-                ++sums[a].spanFrames;
-            }
-            if (i >= common)
-                continue;
-            sums[a].sum += x;
-            sums[a].squares += x * x;
+            blocks[a] = readers[a]->next();
+            any = any || !blocks[a].empty();
+        }
+        if (!any)
+            break;
+        for (std::size_t a = 0; a < n; ++a) {
+            const auto spanPart = WaveBlockReader::part(blocks[a], position, spanFirst, spanLast);
+            const auto x = WaveBlockReader::part(blocks[a], position, 0, common);
+            const SignalMeasure::Sums inCommon = SignalMeasure::sums(x);
+            // Inside the span, as most of a take's blocks are, the two sums of squares are one.
+            const bool same = spanPart.data() == x.data() && spanPart.size() == x.size();
+            sums[a].spanSquares += same ? inCommon.squares : SignalMeasure::sumOfSquares(spanPart);
+            sums[a].spanFrames += std::int64_t(spanPart.size());
+            sums[a].sum += inCommon.sum;
+            sums[a].squares += inCommon.squares;
             for (std::size_t b = a + 1; b < n; ++b)
-                cross[a * n + b] += x * waves[b].samples[std::size_t(i)];
+                cross[a * n + b] += SignalMeasure::productSum(
+                    x, WaveBlockReader::part(blocks[b], position, 0, common));
         }
     }
 

@@ -9,8 +9,8 @@
 
 // Compares the channel files of one take with each other: a dead or disconnected microphone, a
 // gain far from the other channels', and two inputs carrying the same signal (swapped or
-// duplicated cabling). Reads each file once and sums every channel and pair in one pass over the
-// frames. Plain functions, any thread.
+// duplicated cabling). Reads the files once, in blocks and in step, and sums every channel and
+// pair in that one pass. Plain functions, any thread.
 class CrossChannelCheck
 {
 public:

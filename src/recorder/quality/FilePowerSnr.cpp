@@ -1,12 +1,12 @@
 #include "FilePowerSnr.h"
 
 #include "LoadedWave.h"
+#include "PowerLevels.h"
 #include "RegularFile.h"
-#include "Resampler44To48.h"
 #include "RiffChunks.h"
 #include "SignalMeasure.h"
+#include "WaveBlockReader.h"
 #include "WaveFormat.h"
-#include "WaveReader.h"
 
 #include <QFile>
 
@@ -18,61 +18,6 @@ namespace {
 // Bytes read at a time from the data chunk.
 constexpr qint64 kChunkBytes = 64 * 1024;
 
-// Mean squares of the first 0.2 s and of everything; 44.1 kHz input passes through the
-// resampler first.
-class PowerLevels
-{
-public:
-    PowerLevels(const PowerLevels&) = delete;
-    PowerLevels& operator=(const PowerLevels&) = delete;
-    explicit PowerLevels(int sampleRate)
-    {
-        int rate = sampleRate;
-        if (rate == 44100) {
-            m_resampler.emplace();
-            rate = 48000;
-        }
-        m_headTarget = std::size_t(std::max(0.0f, 0.2f * float(rate)));
-    }
-
-    void add(std::span<const std::int16_t> values)
-    {
-        if (m_resampler)
-            m_resampler->push(values, m_sumUp);
-        else
-            sum(values);
-    }
-
-    float snr()
-    {
-        if (m_resampler)
-            m_resampler->finish(m_sumUp);
-        if (m_count == 0)
-            return SignalMeasure::kNoiseZero;
-        const std::size_t head = std::min(m_count, m_headTarget);
-        const float noise = head ? float(double(m_noise) / double(head)) : 0.0f;
-        return SignalMeasure::snrOfLevels(float(double(m_speech) / double(m_count)), noise);
-    }
-
-private:
-    void sum(std::span<const std::int16_t> values)
-    {
-        const std::size_t inHead =
-            std::min(values.size(), m_headTarget - std::min(m_headTarget, m_count));
-        const long long head = SignalMeasure::sumOfSquares(values.first(inHead));
-        m_noise += head;
-        m_speech += head + SignalMeasure::sumOfSquares(values.subspan(inHead));
-        m_count += values.size();
-    }
-
-    std::optional<Resampler44To48> m_resampler;
-    const Resampler44To48::Sink m_sumUp = [this](std::span<const std::int16_t> v) { sum(v); };
-    std::size_t m_headTarget = 0;
-    std::size_t m_count = 0;
-    long long m_noise = 0; // sums of squares, exact
-    long long m_speech = 0;
-};
-
 } // namespace
 
 float FilePowerSnr::ofFile(const QString& path, const LoadedWave* loaded)
@@ -83,15 +28,29 @@ float FilePowerSnr::ofFile(const QString& path, const LoadedWave* loaded)
     const std::optional<DataChunk> data = findData(file);
     if (!data)
         return SignalMeasure::kNoiseZero;
-    const bool same = loaded && loaded->path == path && data->width == 2 &&
-                      loaded->format.bitsPerSample == 16 && loaded->format.blockAlign == 2 &&
-                      loaded->dataOffset == data->offset && loaded->byteCount == data->bytes;
+    const bool same = loaded && loaded->path == path && !loaded->samples.empty() &&
+                      data->width == 2 && loaded->format.bitsPerSample == 16 &&
+                      loaded->format.blockAlign == 2 && loaded->dataOffset == data->offset &&
+                      loaded->byteCount == data->bytes;
     PowerLevels levels(data->sampleRate);
     if (same)
         levels.add(loaded->samples);
     else
         stream(file, *data, [&](std::span<const std::int16_t> values) { levels.add(values); });
     return levels.snr();
+}
+
+std::optional<int> FilePowerSnr::rateIfFramesOf(const QString& path, const WaveBlockReader& reader)
+{
+    QFile file(path);
+    if (!RegularFile::openForReading(file))
+        return std::nullopt;
+    const std::optional<DataChunk> data = findData(file);
+    const WaveFormat& format = reader.format();
+    if (!data || data->width != 2 || format.bitsPerSample != 16 || format.blockAlign != 2 ||
+        data->offset != reader.dataOffset() || data->bytes != reader.byteCount())
+        return std::nullopt;
+    return data->sampleRate;
 }
 
 float FilePowerSnr::ofDevice(QIODevice& device)
@@ -189,5 +148,5 @@ std::int16_t FilePowerSnr::value(const unsigned char* sample, const DataChunk& d
                                   256;
         return std::int16_t(wide / 256);
     }
-    return WaveReader::frameValue(sample, data.format);
+    return WaveBlockReader::frameValue(sample, data.format);
 }

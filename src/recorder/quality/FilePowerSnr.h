@@ -11,6 +11,7 @@
 #include <vector>
 
 class QIODevice;
+class WaveBlockReader;
 struct LoadedWave;
 
 // The file-power SNR ("new" method): the power of the whole data chunk against that of its first
@@ -30,6 +31,9 @@ public:
     // the same data chunk as 16-bit mono samples, those are used instead of reading it again.
     static float ofFile(const QString& path, const LoadedWave* loaded = nullptr);
     static float ofDevice(QIODevice& device);
+    // The file's rate when the samples this SNR takes from it are exactly the frames reader
+    // gives (16-bit mono, the same data chunk), so that one pass over them serves both.
+    static std::optional<int> rateIfFramesOf(const QString& path, const WaveBlockReader& reader);
     // The data chunk's samples as 16-bit values, all channels interleaved.
     static Samples readSamples(QIODevice& device);
     static float ofSamples(const Samples& samples);

@@ -3,12 +3,13 @@
 #include "FilePowerSnr.h"
 #include "LoadedWave.h"
 #include "MeasureFile.h"
+#include "PowerLevels.h"
 #include "PrintfText.h"
 #include "RecordConfig.h"
 #include "SignalMeasure.h"
 #include "SnrNode.h"
-#include "VectorClones.h"
-#include "WaveReader.h"
+#include "WaveBlockReader.h"
+#include "WindowMeasure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,22 +39,6 @@ int peakOf(const SignalMeasure::Result& r)
     return std::max(r.peakMax, -r.peakMin);
 }
 
-// Samples above bound or below -bound (bound >= 0).
-QUORVEL_VECTOR_CLONES
-long long countOutside(std::span<const std::int16_t> samples, int bound)
-{
-    // 32-bit counts over runs of samples vectorise best.
-    constexpr std::size_t kRun = std::size_t(1) << 24;
-    long long count = 0;
-    for (std::size_t from = 0; from < samples.size(); from += kRun) {
-        int run = 0;
-        for (const std::int16_t s : samples.subspan(from, std::min(kRun, samples.size() - from)))
-            run += int(s > bound) | int(s < -bound);
-        count += run;
-    }
-    return count;
-}
-
 QString text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
@@ -76,14 +61,15 @@ bool QualityVerdict::checkTake(const QString& path, QString& message,
     MeasureFile::remove(path, MeasureFile::kLevel);
 
     QString readError;
-    if (!WaveReader::read(path, m_wave, readError)) {
+    WaveBlockReader reader;
+    m_wave.release();
+    if (!reader.open(path, readError)) {
         message += readError;
-        m_wave.release();
         return false;
     }
-    const std::span<const std::int16_t> all(m_wave.samples);
-    const long long n = (long long)all.size();
-    const long long rate = m_wave.format.samplesPerSec;
+    const WaveFormat& format = reader.format();
+    const long long n = reader.frameCount();
+    const long long rate = format.samplesPerSec;
     const long long h = std::max(0LL, (long long)p.headSilence * rate / 1000);
     bool accepted = true;
     QString failures;
@@ -93,22 +79,86 @@ bool QualityVerdict::checkTake(const QString& path, QString& message,
     };
 
     // 64-bit: data bytes x 1000 overflows 32 bits for takes of about 45 s at 48 kHz.
-    const quint64 byteRate = m_wave.format.avgBytesPerSec;
-    m_measures.durationMs = byteRate ? quint64(m_wave.byteCount) * 1000 / byteRate : 0;
+    const quint64 byteRate = format.avgBytesPerSec;
+    m_measures.durationMs = byteRate ? quint64(reader.byteCount()) * 1000 / byteRate : 0;
     const long long needed = (long long)p.minLength + p.headSilence + p.tailSilence;
-    if ((long long)m_measures.durationMs < needed) {
+    const bool longEnough = (long long)m_measures.durationMs >= needed;
+
+    SignalMeasure::Settings settings;
+    settings.sampleRate = int(std::min<long long>(rate, 1 << 30));
+    settings.bitsPerSample = format.bitsPerSample;
+    settings.windowLength = p.splib_winSize;
+    settings.clipMethod = p.splib_clipMethod;
+    // The middle range leaves out the head-silence length at both ends; the edge ranges are
+    // that length at each end (the tail uses the head-silence length as well).
+    const long long edge = std::min(h, n);
+    const long long middleFirst = edge;
+    const long long middleLast = middleFirst + std::max(0LL, n - 2 * h);
+    WindowMeasure middle(settings);
+    WindowMeasure head(settings);
+    WindowMeasure tail(settings);
+    // The file-power SNR takes every sample of the file: of a mono 16-bit file, the frames this
+    // pass reads anyway.
+    std::optional<PowerLevels> power;
+    if (longEnough && p.snrMethod == 1) {
+        if (const std::optional<int> powerRate = FilePowerSnr::rateIfFramesOf(path, reader))
+            power.emplace(*powerRate);
+    }
+    SignalMeasure::Peaks whole;
+    long long loud = 0;
+    long long notQuiet = 0;
+
+    // A take of up to a few seconds' length is kept for the speech span, which then need not
+    // read it again; a longer one is read again, so that memory stays the same for any length.
+    const bool keep = n <= LoadedWave::kKeptFrames;
+    if (keep)
+        m_wave.samples.reserve(std::size_t(n));
+    // One pass over the file in blocks: every measure takes its part of each block.
+    long long position = 0;
+    for (auto block = reader.next(); !block.empty(); block = reader.next()) {
+        if (keep)
+            m_wave.samples.insert(m_wave.samples.end(), block.begin(), block.end());
+        if (p.upperbound > 0)
+            loud += SignalMeasure::countOutside(block, p.upperbound);
+        if (p.lowerbound > 0)
+            notQuiet += SignalMeasure::countOutside(block, p.lowerbound - 1);
+        if (longEnough) {
+            middle.add(WaveBlockReader::part(block, position, middleFirst, middleLast));
+            head.add(WaveBlockReader::part(block, position, 0, edge));
+            tail.add(WaveBlockReader::part(block, position, n - edge, n));
+            if (power)
+                power->add(block);
+        } else {
+            const SignalMeasure::Peaks peaks = SignalMeasure::peaks(block);
+            whole.maximum = std::max(whole.maximum, peaks.maximum);
+            whole.minimum = std::min(whole.minimum, peaks.minimum);
+        }
+        position += (long long)block.size();
+    }
+    const long long read = position;
+    // The head, middle and tail ranges together cover the take.
+    for (const WindowMeasure* range : {&head, &middle, &tail}) {
+        whole.maximum = std::max(whole.maximum, range->peaks().maximum);
+        whole.minimum = std::min(whole.minimum, range->peaks().minimum);
+    }
+    m_wave.format = format;
+    m_wave.byteCount = reader.byteCount();
+    m_wave.frameCount = std::uint32_t(read);
+    m_wave.dataOffset = reader.dataOffset();
+    m_wave.peak = std::max(whole.maximum, -whole.minimum);
+    m_wave.path = path;
+    m_wave.fileSize = reader.fileSize();
+    m_wave.modified = reader.modified();
+
+    if (!longEnough) {
         reject(text("TooShort(总时长过短) "));
     } else {
-        SignalMeasure::Settings settings;
-        settings.sampleRate = int(std::min<long long>(rate, 1 << 30));
-        settings.bitsPerSample = m_wave.format.bitsPerSample;
-        settings.windowLength = p.splib_winSize;
-        settings.clipMethod = p.splib_clipMethod;
-        const long long middleCount = std::max(0LL, n - 2 * h);
-        const auto middle = all.subspan(std::size_t(std::min(h, n)), std::size_t(middleCount));
-        const SignalMeasure::Result m = SignalMeasure::measure(middle, settings);
-        const float snr = p.snrMethod == 1 ? FilePowerSnr::ofFile(path, &m_wave) : m.snr;
-        const float level = SignalMeasure::soundPressureLevel(m.squareSum, middle.size());
+        const SignalMeasure::Result m = middle.result();
+        float snr = m.snr;
+        if (p.snrMethod == 1)
+            snr = power ? power->snr() : FilePowerSnr::ofFile(path);
+        const float level = SignalMeasure::soundPressureLevel(
+            m.squareSum, std::size_t(std::max(0LL, middleLast - middleFirst)));
         MeasureFile::write(path, MeasureFile::kSnr, snr);
         MeasureFile::write(path, MeasureFile::kClip, m.clipShare);
         MeasureFile::write(path, MeasureFile::kLevel, level);
@@ -150,22 +200,17 @@ bool QualityVerdict::checkTake(const QString& path, QString& message,
         if ((p.checkMask & kNoise) && m.peakMax - m.peakMin < kNoiseSwing)
             reject(text("Noi(录音为纯噪音)  "));
         if (h > 0) {
-            const long long edge = std::min(h, n);
-            if ((p.checkMask & kHeadSilence) &&
-                peakOf(SignalMeasure::measure(all.first(std::size_t(edge)), settings)) > kEdgePeak)
+            if ((p.checkMask & kHeadSilence) && peakOf(head.result()) > kEdgePeak)
                 reject(text("!HeadSil(首静音不足) "));
-            // The tail uses the head-silence length as well.
-            if ((p.checkMask & kTailSilence) &&
-                peakOf(SignalMeasure::measure(all.last(std::size_t(edge)), settings)) > kEdgePeak)
+            if ((p.checkMask & kTailSilence) && peakOf(tail.result()) > kEdgePeak)
                 reject(text("!TailSil(尾静音不足) "));
         }
     }
 
-    if (n > 0) {
-        const long long loud = p.upperbound > 0 ? countOutside(all, p.upperbound) : 0;
-        const long long quiet = p.lowerbound > 0 ? n - countOutside(all, p.lowerbound - 1) : 0;
-        m_measures.loudShare = double(loud) * 100.0 / double(n);
-        m_measures.quietShare = double(quiet) * 100.0 / double(n);
+    if (read > 0) {
+        const long long quiet = p.lowerbound > 0 ? read - notQuiet : 0;
+        m_measures.loudShare = double(loud) * 100.0 / double(read);
+        m_measures.quietShare = double(quiet) * 100.0 / double(read);
         if ((p.checkMask & kUpperBound) && m_measures.loudShare > p.upperThreshold)
             reject(text("UpperBoundViolation(整体音量过高) "));
         if ((p.checkMask & kLowerBound) && m_measures.quietShare > p.lowerThreshold)

@@ -7,8 +7,9 @@
 struct LoadedWave;
 struct RecordConfig;
 
-// The take verdict: reads one channel file, measures it, writes ".snr", ".clp" and ".spl" and
-// applies the quality rules in their fixed order. GUI thread; shares the caller's LoadedWave.
+// The take verdict: reads one channel file in blocks, measures it in one pass, writes ".snr",
+// ".clp" and ".spl" and applies the quality rules in their fixed order. One thread at a time;
+// shares the caller's LoadedWave.
 class QualityVerdict
 {
 public:
@@ -32,8 +33,8 @@ public:
     // "OK\n" of an earlier channel) becomes "OK\n"; earlier failure texts are kept. An unreadable
     // file appends the reader's text (nothing when the file cannot be opened).
     // snrRange holds the prompt's two range ends, in either order, when the prompt has one.
-    // The samples stay in the shared wave for the speech span of the same file, which releases
-    // them; a file that cannot be read leaves it released.
+    // The file's description and peak stay in the shared wave for the speech span of the same
+    // file, which releases it; a file that cannot be read leaves it released.
     bool checkTake(const QString& path, QString& message,
                    std::optional<std::pair<float, float>> snrRange = std::nullopt);
     const Measures& measures() const { return m_measures; }

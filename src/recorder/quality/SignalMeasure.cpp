@@ -1,6 +1,7 @@
 #include "SignalMeasure.h"
 
 #include "VectorClones.h"
+#include "WindowMeasure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ bool extreme(int s)
 
 // The running sum, kept exact in integers.
 QUORVEL_VECTOR_CLONES
-long long sampleSum(std::span<const std::int16_t> samples)
+long long sumOf(std::span<const std::int16_t> samples)
 {
     long long sum = 0;
     for (const std::int16_t s : samples)
@@ -35,85 +36,88 @@ SignalMeasure::Peaks peaksOf(std::span<const std::int16_t> samples)
     return {high, low};
 }
 
-// A square of a 16-bit sample is below 2^31, so a double holds the sum of up to 2^22 of them
-// exactly, in whatever order: runs of that many are added in sixteen lanes, which the vector
-// units do fastest, and the runs' totals in integers.
+// One pass for what the window measure and the channel comparison need of every sample.
+QUORVEL_VECTOR_CLONES
+SignalMeasure::Sums sumsOf(std::span<const std::int16_t> samples)
+{
+    long long sum = 0;
+    long long squares = 0;
+    int high = 0;
+    int low = 0;
+    for (const std::int16_t s : samples) {
+        sum += s;
+        squares += int(s) * int(s);
+        high = std::max(high, int(s));
+        low = std::min(low, int(s));
+    }
+    return {sum, squares, {high, low}};
+}
+
+// A product of two 16-bit samples is at most 2^30 in magnitude, so it fits in 32 bits and the
+// sums, in 64-bit integers, are exact; the vector units widen and add them eight at a time.
 QUORVEL_VECTOR_CLONES
 long long squareSum(std::span<const std::int16_t> samples)
 {
-    constexpr std::size_t kRun = std::size_t(1) << 22;
-    constexpr std::size_t kLanes = 16;
     long long total = 0;
-    for (std::size_t from = 0; from < samples.size(); from += kRun) {
-        const std::span<const std::int16_t> run =
-            samples.subspan(from, std::min(kRun, samples.size() - from));
-        double lanes[kLanes] = {};
-        std::size_t i = 0;
-        for (; i + kLanes <= run.size(); i += kLanes) {
-            for (std::size_t u = 0; u < kLanes; ++u) {
-                const double x = run[i + u];
-                lanes[u] += x * x;
-            }
-        }
-        double sum = 0;
-        for (const double lane : lanes)
-            sum += lane;
-        for (; i < run.size(); ++i)
-            sum += double(run[i]) * double(run[i]);
-        total += (long long)sum;
-    }
+    for (const std::int16_t s : samples)
+        total += int(s) * int(s);
+    return total;
+}
+
+QUORVEL_VECTOR_CLONES
+long long productSumOf(const std::int16_t* a, const std::int16_t* b, std::size_t n)
+{
+    long long total = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        total += int(a[i]) * int(b[i]);
     return total;
 }
 
 // Counts are summed in 32 bits over runs of this many samples, which vectorises best.
 constexpr std::size_t kCountRun = std::size_t(1) << 24;
 
-// Samples the clip method counts as clipped.
 QUORVEL_VECTOR_CLONES
-long long clipCount(std::span<const std::int16_t> samples, int clipMethod)
+long long extremes(std::span<const std::int16_t> samples)
 {
     const std::size_t n = samples.size();
-    long long clips = 0;
-    switch (clipMethod) {
-    case SignalMeasure::kGeneral:
-        for (std::size_t from = 0; from < n; from += kCountRun) {
-            int run = 0;
-            for (const std::int16_t s : samples.subspan(from, std::min(kCountRun, n - from)))
-                run += extreme(s);
-            clips += run;
-        }
-        break;
-    case SignalMeasure::kMs:
-        // The run counter reaches 2 exactly where a sample and the one before it are extreme.
-        for (std::size_t from = 1; from < n; from += kCountRun) {
-            int run = 0;
-            const std::size_t to = std::min(n, from + kCountRun);
-            for (std::size_t i = from; i < to; ++i)
-                run += int(extreme(samples[i])) & int(extreme(samples[i - 1]));
-            clips += run;
-        }
-        break;
-    case SignalMeasure::kVizuvide: {
-        long long segment = 0;
-        bool seenExtreme = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            const int s = samples[i];
-            seenExtreme = seenExtreme || extreme(s);
-            if (i + 1 < n && s * samples[i + 1] < 0) {
-                if (seenExtreme)
-                    clips += segment;
-                seenExtreme = false;
-                segment = 1;
-            } else {
-                ++segment;
-            }
-        }
-        break;
+    long long count = 0;
+    for (std::size_t from = 0; from < n; from += kCountRun) {
+        int run = 0;
+        for (const std::int16_t s : samples.subspan(from, std::min(kCountRun, n - from)))
+            run += extreme(s);
+        count += run;
     }
-    default:
-        break;
+    return count;
+}
+
+// The MS run counter reaches 2 exactly where a sample and the one before it are extreme.
+QUORVEL_VECTOR_CLONES
+long long extremePairs(std::span<const std::int16_t> samples)
+{
+    const std::size_t n = samples.size();
+    long long count = 0;
+    for (std::size_t from = 1; from < n; from += kCountRun) {
+        int run = 0;
+        const std::size_t to = std::min(n, from + kCountRun);
+        for (std::size_t i = from; i < to; ++i)
+            run += int(extreme(samples[i])) & int(extreme(samples[i - 1]));
+        count += run;
     }
-    return clips;
+    return count;
+}
+
+QUORVEL_VECTOR_CLONES
+long long outside(std::span<const std::int16_t> samples, int bound)
+{
+    long long count = 0;
+    for (std::size_t from = 0; from < samples.size(); from += kCountRun) {
+        int run = 0;
+        for (const std::int16_t s :
+             samples.subspan(from, std::min(kCountRun, samples.size() - from)))
+            run += int(s > bound) | int(s < -bound);
+        count += run;
+    }
+    return count;
 }
 
 } // namespace
@@ -121,35 +125,9 @@ long long clipCount(std::span<const std::int16_t> samples, int clipMethod)
 SignalMeasure::Result SignalMeasure::measure(std::span<const std::int16_t> samples,
                                              const Settings& settings)
 {
-    Result result;
-    const std::size_t n = samples.size();
-    const auto width = static_cast<long long>(float(settings.sampleRate) * settings.windowLength);
-    // A window shorter than one sample has no full windows: nothing is stored.
-    if (width < 1 || n < std::size_t(width)) {
-        result.squareSum = squareSum(samples);
-        return result;
-    }
-    const std::size_t w = std::size_t(width);
-    const std::size_t windows = n / w;
-
-    // Each window's sum of squares is exact, as the level's is; together with the samples after
-    // the last full window they give the range's.
-    std::vector<float> energies(windows);
-    for (std::size_t k = 0; k < windows; ++k) {
-        const long long sum = squareSum(samples.subspan(k * w, w));
-        energies[k] = float(sum) / float(w);
-        result.squareSum += sum;
-    }
-    result.squareSum += squareSum(samples.subspan(windows * w));
-    const Peaks p = peaks(samples);
-    result.peakMax = p.maximum;
-    result.peakMin = p.minimum;
-    result.sampleCount = int(n);
-    result.mean = float(double(sampleSum(samples)) / double(n));
-    result.clipShare = float(clipCount(samples, settings.clipMethod)) * 100.0f / float(n);
-    if ((5 * windows) / 100 >= 1)
-        result.snr = histogramSnr(energies);
-    return result;
+    WindowMeasure measure(settings);
+    measure.add(samples);
+    return measure.result();
 }
 
 float SignalMeasure::histogramSnr(std::span<const float> energies)
@@ -211,6 +189,37 @@ SignalMeasure::Peaks SignalMeasure::peaks(std::span<const std::int16_t> samples)
 long long SignalMeasure::sumOfSquares(std::span<const std::int16_t> samples)
 {
     return squareSum(samples);
+}
+
+long long SignalMeasure::sampleSum(std::span<const std::int16_t> samples)
+{
+    return sumOf(samples);
+}
+
+SignalMeasure::Sums SignalMeasure::sums(std::span<const std::int16_t> samples)
+{
+    return sumsOf(samples);
+}
+
+long long SignalMeasure::productSum(std::span<const std::int16_t> a,
+                                    std::span<const std::int16_t> b)
+{
+    return productSumOf(a.data(), b.data(), std::min(a.size(), b.size()));
+}
+
+long long SignalMeasure::extremeCount(std::span<const std::int16_t> samples)
+{
+    return extremes(samples);
+}
+
+long long SignalMeasure::extremePairCount(std::span<const std::int16_t> samples)
+{
+    return extremePairs(samples);
+}
+
+long long SignalMeasure::countOutside(std::span<const std::int16_t> samples, int bound)
+{
+    return outside(samples, bound);
 }
 
 float SignalMeasure::soundPressureLevel(std::span<const std::int16_t> samples, float vpp, float dBV,

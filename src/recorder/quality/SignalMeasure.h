@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -48,8 +49,37 @@ public:
         int minimum = 0; // 0 when no sample is smaller
     };
 
+    // The sums and peaks of a range, from one pass over it.
+    struct Sums
+    {
+        long long sum = 0;
+        long long squares = 0;
+        Peaks peaks;
+
+        void add(const Sums& other)
+        {
+            sum += other.sum;
+            squares += other.squares;
+            peaks.maximum = std::max(peaks.maximum, other.peaks.maximum);
+            peaks.minimum = std::min(peaks.minimum, other.peaks.minimum);
+        }
+    };
+
+    // The whole range at once; WindowMeasure takes it in blocks.
     static Result measure(std::span<const std::int16_t> samples, const Settings& settings);
     static Peaks peaks(std::span<const std::int16_t> samples);
+    // The exact sum of the samples.
+    static long long sampleSum(std::span<const std::int16_t> samples);
+    // The exact sums of the samples and of their squares, and the peaks.
+    static Sums sums(std::span<const std::int16_t> samples);
+    // The exact sum of the products of a[i] and b[i] over the shorter of the two.
+    static long long productSum(std::span<const std::int16_t> a, std::span<const std::int16_t> b);
+    // Extreme samples (clip method General), and those that follow an extreme sample inside
+    // the range (method MS).
+    static long long extremeCount(std::span<const std::int16_t> samples);
+    static long long extremePairCount(std::span<const std::int16_t> samples);
+    // Samples above bound or below -bound (bound >= 0).
+    static long long countOutside(std::span<const std::int16_t> samples, int bound);
     // Histogram SNR over window energies (10000 bins; noise at 15 %, speech at 85 %).
     static float histogramSnr(std::span<const float> energies);
     // 10 log10((speech - noise) / noise) with the special values -2, 0 and -3.

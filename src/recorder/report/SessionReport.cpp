@@ -1,12 +1,11 @@
 #include "SessionReport.h"
 
 #include "LineFile.h"
-#include "LoadedWave.h"
 #include "MeasureFile.h"
 #include "PrintfText.h"
 #include "PromptScript.h"
 #include "TakeNames.h"
-#include "WaveReader.h"
+#include "WaveBlockReader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <tuple>
 
 namespace {
@@ -73,6 +73,63 @@ QString waveSvg(const std::vector<std::pair<std::int16_t, std::int16_t>>& envelo
         svg += QStringLiteral("<path class=\"envelope\" d=\"") + d + QStringLiteral("\"/>");
     }
     return svg + QStringLiteral("</svg>");
+}
+
+// The lowest and highest sample of each column of a take whose samples arrive in blocks: column
+// c of C holds the samples [c N / C, (c + 1) N / C).
+class EnvelopeColumns
+{
+public:
+    EnvelopeColumns(std::size_t sampleCount, int points)
+        : m_count(sampleCount),
+          m_columns(points > 0 ? std::min(sampleCount, std::size_t(points)) : 0)
+    {
+        m_out.reserve(m_columns);
+    }
+
+    void add(std::span<const std::int16_t> samples)
+    {
+        while (!samples.empty() && m_out.size() < m_columns) {
+            const std::size_t column = m_out.size();
+            const std::size_t end = (column + 1) * m_count / m_columns;
+            const std::size_t take = std::min(samples.size(), end - m_position);
+            const auto [low, high] = std::minmax_element(samples.begin(), samples.begin() + take);
+            if (m_position == column * m_count / m_columns) {
+                m_low = *low;
+                m_high = *high;
+            } else {
+                m_low = std::min(m_low, *low);
+                m_high = std::max(m_high, *high);
+            }
+            m_position += take;
+            samples = samples.subspan(take);
+            if (m_position == end)
+                m_out.emplace_back(m_low, m_high);
+        }
+    }
+
+    std::vector<std::pair<std::int16_t, std::int16_t>> take() { return std::move(m_out); }
+
+private:
+    std::size_t m_count;
+    std::size_t m_columns;
+    std::size_t m_position = 0;
+    std::int16_t m_low = 0;
+    std::int16_t m_high = 0;
+    std::vector<std::pair<std::int16_t, std::int16_t>> m_out;
+};
+
+// The envelope of a take file, read in blocks; none when it cannot be read.
+std::vector<std::pair<std::int16_t, std::int16_t>> envelopeOfFile(const QString& path)
+{
+    WaveBlockReader reader;
+    QString message;
+    if (!reader.open(path, message))
+        return {};
+    EnvelopeColumns columns(reader.frameCount(), SessionReport::kEnvelopePoints);
+    for (auto block = reader.next(); !block.empty(); block = reader.next())
+        columns.add(block);
+    return columns.take();
 }
 
 struct PlotPoint
@@ -233,19 +290,9 @@ QString SessionReport::escaped(const QString& text)
 std::vector<std::pair<std::int16_t, std::int16_t>>
 SessionReport::envelope(const std::vector<std::int16_t>& samples, int points)
 {
-    std::vector<std::pair<std::int16_t, std::int16_t>> out;
-    if (samples.empty() || points <= 0)
-        return out;
-    const std::size_t columns = std::min(samples.size(), std::size_t(points));
-    out.reserve(columns);
-    for (std::size_t c = 0; c < columns; ++c) {
-        const std::size_t from = c * samples.size() / columns;
-        const std::size_t to = (c + 1) * samples.size() / columns;
-        const auto [low, high] =
-            std::minmax_element(samples.begin() + qsizetype(from), samples.begin() + qsizetype(to));
-        out.emplace_back(*low, *high);
-    }
-    return out;
+    EnvelopeColumns columns(samples.size(), points);
+    columns.add(samples);
+    return columns.take();
 }
 
 void SessionReport::load(const QString& sessionFolder, const QString& errorListFile,
@@ -269,7 +316,6 @@ void SessionReport::load(const QString& sessionFolder, const QString& errorListF
     }
 
     const QString prefix = TakeNames::filePrefix(m_sessionId);
-    LoadedWave wave;
     for (int channel = 0; channel < kChannels; ++channel) {
         const QDir folder(sessionFolder + PrintfText::format("/c%d", channel));
         for (const QString& fileName : takeFiles(folder.path())) {
@@ -282,10 +328,7 @@ void SessionReport::load(const QString& sessionFolder, const QString& errorListF
             take.utteranceId.chop(4);
             const QString path = folder.filePath(fileName);
             take.measures = measure(path);
-            QString message;
-            if (WaveReader::read(path, wave, message))
-                take.envelope = envelope(wave.samples, kEnvelopePoints);
-            wave.release();
+            take.envelope = envelopeOfFile(path);
             m_takes.push_back(std::move(take));
         }
     }

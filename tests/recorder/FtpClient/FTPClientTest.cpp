@@ -95,8 +95,9 @@ protected:
     }
 
     TestFtpServer server;
-    CFTPClient client;
+    // Outlives the client, whose destructor logs out of a connection a test leaves open.
     RecordingObserver observer;
+    CFTPClient client;
 };
 
 TEST_F(FTPClientTest, CommandsTransfersAndResultsOverOneConnection)
@@ -185,6 +186,26 @@ TEST_F(FTPClientTest, RefusedLoginAndNoServerFail)
     // The system's code is part of the text: ECONNREFUSED.
     EXPECT_TRUE(observer.errors[0].endsWith(" error 0x0000006f"))
         << observer.errors[0].toStdString();
+}
+
+TEST_F(FTPClientTest, PassiveDataConnectionsFollowTheReplyAtOnce)
+{
+    // libcurl's own loop left the data connection waiting a second after some EPSV replies.
+    const QString gaps = file("gaps.txt");
+    ASSERT_TRUE(server.start(root(), {"--gap-log", gaps}));
+    ASSERT_TRUE(client.login(logon()));
+    ASSERT_TRUE(writeFile(file("a.zip"), pattern(100000, 3)));
+    constexpr int kRounds = 6;
+    for (int i = 0; i < kRounds; ++i) {
+        std::vector<nsFTP::CFTPFileStatus> entries;
+        ASSERT_TRUE(client.list("/", entries, true));
+        ASSERT_TRUE(client.uploadFile(file("a.zip"), QStringLiteral("/a%1.zip").arg(i),
+                                      CFTPClient::Representation::Image, true));
+    }
+    const QStringList lines = QString::fromLatin1(readFile(gaps)).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2 * kRounds);
+    for (const QString& line : lines)
+        EXPECT_LT(line.toDouble(), 100.0) << "ms from the passive reply to the data connection";
 }
 
 TEST_F(FTPClientTest, AbortFromAnotherThreadEndsATransfer)

@@ -3,14 +3,16 @@
 Options: --port (0 picks a free one), --root, --user/--password, --tls CERT KEY (explicit TLS
 required on control and data), --active-only (PASV and EPSV refused), --rate BYTES (uploads
 throttled to that many bytes a second), --send-rate BYTES (downloads likewise), --perm (the
-user's pyftpdlib permissions).
+user's pyftpdlib permissions), --gap-log FILE (appends, for every passive data connection, the
+milliseconds from the passive reply to the client's connection).
 """
 import argparse
 import logging
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import FTPHandler, PassiveDTP, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -25,6 +27,7 @@ def main():
     parser.add_argument("--rate", type=int, default=0)
     parser.add_argument("--send-rate", type=int, default=0)
     parser.add_argument("--perm", default="elradfmwMT")
+    parser.add_argument("--gap-log")
     args = parser.parse_args()
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
 
@@ -62,6 +65,20 @@ def main():
         dtp.read_limit = args.rate
         dtp.write_limit = args.send_rate
         Handler.dtp_handler = dtp
+
+    if args.gap_log:
+        class TimedPassive(PassiveDTP):
+            # The listener replies 227/229 while it is made; the connection arrives later.
+            def __init__(self, cmd_channel, extmode=False):
+                self.opened = time.monotonic()
+                super().__init__(cmd_channel, extmode)
+
+            def handle_accepted(self, sock, addr):
+                with open(args.gap_log, "a") as log:
+                    log.write("%.1f\n" % ((time.monotonic() - self.opened) * 1000))
+                super().handle_accepted(sock, addr)
+
+        Handler.passive_dtp = TimedPassive
 
     server = FTPServer(("127.0.0.1", args.port), Handler)
     print("PORT %d" % server.socket.getsockname()[1], flush=True)

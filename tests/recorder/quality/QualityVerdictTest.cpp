@@ -54,9 +54,18 @@ protected:
         QualityVerdict verdict(m_config, m_wave);
         const bool accepted = verdict.checkTake(file("c0.wav"), message, range);
         m_measures = verdict.measures();
-        // Left loaded for the speech span of the same take.
+        // Described, with its peak, for the speech span of the same take; the samples are read
+        // in blocks and kept only for a short take.
         EXPECT_TRUE(m_wave.holds(file("c0.wav")));
-        EXPECT_EQ(m_wave.samples.size(), samples.size());
+        EXPECT_EQ(m_wave.frameCount, samples.size());
+        if (samples.size() <= LoadedWave::kKeptFrames)
+            EXPECT_EQ(m_wave.samples, samples);
+        else
+            EXPECT_TRUE(m_wave.samples.empty());
+        int peak = 0;
+        for (const std::int16_t s : samples)
+            peak = std::max(peak, std::abs(int(s)));
+        EXPECT_EQ(m_wave.peak, peak);
         return accepted;
     }
 

@@ -1,9 +1,12 @@
 #include "SignalMeasure.h"
 #include "TestWave.h"
+#include "WindowMeasure.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <span>
 
 TEST(SignalMeasureTest, SnrNeedsTwentyFullWindows)
 {
@@ -94,4 +97,38 @@ TEST(SignalMeasureTest, SoundPressureLevel)
         loud[i] = std::int16_t((i % 100 < 50 ? 20000 : -20000) + int(i % 7));
     EXPECT_NEAR(SignalMeasure::soundPressureLevel(loud),
                 SignalMeasure::soundPressureLevel(std::span(loud).first(700)), 0.001);
+}
+
+TEST(SignalMeasureTest, BlocksGiveTheWholeRangesMeasure)
+{
+    // Loud noise with runs of extreme samples of both signs, so that every clip method counts
+    // across the seams; pieces of odd sizes cut windows, runs and sign changes anywhere.
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<int> value(-32768, 32767);
+    std::vector<std::int16_t> samples(50000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::int16_t(i % 97 < 6 ? (i % 2 ? 32767 : -32768) : value(gen));
+    for (const int method :
+         {SignalMeasure::kGeneral, SignalMeasure::kMs, SignalMeasure::kVizuvide}) {
+        SCOPED_TRACE(method);
+        SignalMeasure::Settings settings;
+        settings.clipMethod = method;
+        const SignalMeasure::Result whole = SignalMeasure::measure(samples, settings);
+        EXPECT_GT(whole.clipShare, 0);
+        WindowMeasure blocks(settings);
+        std::uniform_int_distribution<std::size_t> size(1, 3000);
+        for (std::size_t from = 0; from < samples.size();) {
+            const std::size_t n = std::min(size(gen), samples.size() - from);
+            blocks.add(std::span(samples).subspan(from, n));
+            from += n;
+        }
+        const SignalMeasure::Result r = blocks.result();
+        EXPECT_EQ(r.peakMax, whole.peakMax);
+        EXPECT_EQ(r.peakMin, whole.peakMin);
+        EXPECT_EQ(r.sampleCount, whole.sampleCount);
+        EXPECT_EQ(r.mean, whole.mean);
+        EXPECT_EQ(r.clipShare, whole.clipShare);
+        EXPECT_EQ(r.snr, whole.snr);
+        EXPECT_EQ(r.squareSum, whole.squareSum);
+    }
 }

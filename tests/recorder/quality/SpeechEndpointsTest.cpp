@@ -1,5 +1,7 @@
 #include "LineFile.h"
 #include "LoadedWave.h"
+#include "QualityVerdict.h"
+#include "RecordConfig.h"
 #include "SpeechEndpoints.h"
 #include "TestHome.h"
 #include "TestWave.h"
@@ -90,4 +92,36 @@ TEST_F(SpeechEndpointsFileTest, TakesTheVerdictsSamplesOnlyWhileTheFileIsUnchang
     ASSERT_TRUE(TestWave::write(wav, TestWave::mono16(std::vector<std::int16_t>(48000, 0))));
     EXPECT_FALSE(wave.holds(wav));
     EXPECT_EQ(SpeechEndpoints::estimateFile(wav, wave).start, -1);
+}
+
+TEST_F(SpeechEndpointsFileTest, FileReadInBlocksGivesTheSpanOfItsSamples)
+{
+    // Many blocks long, with the speech in the middle of the file.
+    std::vector<std::int16_t> samples;
+    TestWave::noise(samples, 2.3, 30);
+    TestWave::tone(samples, 1.7, 2000, 9000);
+    TestWave::noise(samples, 1.1, 30, 48000, 5);
+    const QString wav = file("long.wav");
+    ASSERT_TRUE(TestWave::write(wav, TestWave::mono16(samples)));
+    const SpeechEndpoints::Span expected = SpeechEndpoints::estimate(samples, 48000);
+    EXPECT_NEAR(expected.start, 2.3, 0.13);
+
+    const auto expectSpan = [&](const SpeechEndpoints::Span& span) {
+        EXPECT_EQ(span.start, expected.start);
+        EXPECT_EQ(span.end, expected.end);
+    };
+    LoadedWave wave;
+    // Read twice: the peak, then the frames.
+    expectSpan(SpeechEndpoints::estimateFile(wav, wave));
+    // From the samples the verdict keeps of a short take.
+    RecordConfig config;
+    QString message;
+    QualityVerdict(config, wave).checkTake(wav, message);
+    ASSERT_FALSE(wave.samples.empty());
+    expectSpan(SpeechEndpoints::estimateFile(wav, wave));
+    // Read once, with only the peak the verdict leaves of a long take.
+    QualityVerdict(config, wave).checkTake(wav, message);
+    wave.samples = {};
+    ASSERT_GT(wave.peak, 0);
+    expectSpan(SpeechEndpoints::estimateFile(wav, wave));
 }

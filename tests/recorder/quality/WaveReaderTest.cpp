@@ -86,6 +86,31 @@ TEST(WaveReaderTest, ToleratesShortDataAndExtraChunks)
     EXPECT_EQ(wave.format.samplesPerSec, 16000u);
 }
 
+TEST(WaveReaderTest, WideFramesAreReadInParts)
+{
+    // The widest frame a header can declare: each block's frames come through a bounded buffer
+    // (a block of them at once would be 2 GiB), and a cut last frame is left out.
+    QByteArray fmt = TestWave::fmtBody(1, 1, 16000, 16);
+    fmt[12] = '\xFF';
+    fmt[13] = '\xFF';
+    QByteArray data;
+    std::vector<std::int16_t> expected;
+    for (int f = 0; f < 9; ++f) {
+        QByteArray frame(65535, '\0');
+        frame[0] = char(f);
+        frame[1] = char(0x10);
+        data += frame;
+        expected.push_back(std::int16_t(f | 0x1000));
+    }
+    data.chop(100);
+    LoadedWave wave;
+    QString message;
+    ASSERT_TRUE(readBytes(TestWave::file(fmt, data), wave, message));
+    expected.pop_back();
+    EXPECT_EQ(wave.samples, expected);
+    EXPECT_EQ(wave.byteCount, std::uint32_t(data.size()));
+}
+
 TEST(WaveReaderTest, RejectsBrokenFilesWithTheirMessage)
 {
     const QByteArray fmt = TestWave::fmtBody(1, 1, 48000, 16);
