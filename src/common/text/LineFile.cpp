@@ -96,7 +96,15 @@ bool LineFile::writeSecret(const QString& path, const QStringList& lines)
 
 bool LineFile::write(const QString& path, const QStringList& lines)
 {
-    // Written aside and renamed into place: a full disk or a kill never leaves a cut file.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = encode(lines);
+    return file.write(bytes) == bytes.size();
+}
+
+bool LineFile::replace(const QString& path, const QStringList& lines)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -24,9 +24,11 @@ public:
     // lines; none when the file cannot be opened.
     static QStringList records(const QString& path);
 
-    // Writes the file under a temporary name and renames it over the earlier one, so a failed
-    // write leaves the earlier file whole; false when it could not be written completely.
+    // Creates or truncates the file; false when it cannot be written completely.
     static bool write(const QString& path, const QStringList& lines);
+    // Writes the file under a temporary name and renames it over the earlier one, so a full disk
+    // or a kill never leaves a cut or empty file; false when it could not be written completely.
+    static bool replace(const QString& path, const QStringList& lines);
     // The same for a file that holds a secret: readable and writable by its owner only (0600),
     // from its creation on, and an existing file is made so before it is written.
     static bool writeSecret(const QString& path, const QStringList& lines);

@@ -65,5 +65,5 @@ bool ErrorList::write(const QString& programFolder, const QString& sessionSubPat
         comment.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
         kept.insert(takeId, comment.trimmed());
     }
-    return LineFile::write(path, lines(script, kept));
+    return LineFile::replace(path, lines(script, kept));
 }

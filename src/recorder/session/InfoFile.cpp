@@ -28,6 +28,6 @@ QStringList InfoFile::lines(const OnlineIdentity& identity, const RecordingInfo&
 bool InfoFile::write(const QString& sessionFolder, const OnlineIdentity& identity,
                      const RecordingInfo& info, const QString& utteranceId)
 {
-    return LineFile::write(sessionFolder + u'/' + fileName(info.SES, utteranceId),
-                           lines(identity, info, utteranceId));
+    return LineFile::replace(sessionFolder + u'/' + fileName(info.SES, utteranceId),
+                             lines(identity, info, utteranceId));
 }

@@ -83,5 +83,5 @@ bool LabelFile::write(const QString& sessionFolder, const RecordConfig& config,
 {
     const QString path =
         sessionFolder + u'/' + fileName(info.SES, take.utteranceId, config.lanCode);
-    return LineFile::write(path, lines(config, info, take, QDateTime::currentDateTime()));
+    return LineFile::replace(path, lines(config, info, take, QDateTime::currentDateTime()));
 }

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -134,11 +133,7 @@ bool SessionProgress::save() const
     if (!m_finishingTask.isEmpty())
         lines.append(QStringList{kFinishing, m_finishingTask, m_sessionFolder}.join(u'\t'));
     QDir().mkpath(QFileInfo(m_stateFile).absolutePath());
-    QSaveFile file(m_stateFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = LineFile::encode(lines);
-    return file.write(bytes) == bytes.size() && file.commit();
+    return LineFile::replace(m_stateFile, lines);
 }
 
 QStringList SessionProgress::withoutAcceptedTake(const QStringList& ids) const
@@ -224,5 +219,5 @@ bool SessionProgress::clearFinishing(const QString& stateFile)
 {
     QStringList lines = LineFile::read(stateFile).value_or(QStringList{});
     lines.removeIf([](const QString& line) { return line.startsWith(kFinishing + u'\t'); });
-    return LineFile::write(stateFile, lines);
+    return LineFile::replace(stateFile, lines);
 }
