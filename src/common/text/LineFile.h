@@ -25,11 +25,13 @@ public:
     static QStringList records(const QString& path);
 
     // Writes the file under a temporary name and renames it over the earlier one, so a failed
-    // write leaves the earlier file whole; false when it could not be written completely.
-    static bool write(const QString& path, const QStringList& lines);
+    // write leaves the earlier file whole; false when it could not be written completely, with
+    // error (when given) set to the file's native path and the system's reason.
+    static bool write(const QString& path, const QStringList& lines, QString* error = nullptr);
     // The same for a file that holds a secret: readable and writable by its owner only (0600),
     // from its creation on, and an existing file is made so before it is written.
-    static bool writeSecret(const QString& path, const QStringList& lines);
+    static bool writeSecret(const QString& path, const QStringList& lines,
+                            QString* error = nullptr);
     static QByteArray encode(const QStringList& lines);
     // One text as UTF-16LE bytes without a mark or line end, and back (an odd last byte is
     // dropped).
