@@ -142,18 +142,24 @@ TEST_F(ToolSessionTest, LoadMakesTheChosenSettingCurrent)
     EXPECT_EQ(session.lists()->list("CAR"), QStringList{"Volvo"});
 }
 
-TEST_F(ToolSessionTest, WithoutAppConfTheProgramFolderIsShownAndOkSavesNothing)
+TEST_F(ToolSessionTest, WithoutAppConfTheRecordersSettingOpensAndOkSavesIt)
 {
-    QDir().mkpath(home());
+    SmallSetting::write(home() + "/testSetting");
     ConfigModel model = started();
     RecordingPrompts prompts;
     ToolSession session(model, prompts);
     session.startCurrent();
-    EXPECT_EQ(session.configPath(), home());
-    model.config().carName = "changed";
-    const QStringList before = folderSnapshot(home());
+    EXPECT_EQ(session.configPath(), home() + "/testSetting");
+    EXPECT_EQ(model.config().carName, "大众"); // the setting's values, not an empty form
+    model.config().autoScrollInterval = 7;
     EXPECT_TRUE(session.confirm());
-    EXPECT_EQ(folderSnapshot(home()), before);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+
+    ConfigModel recorder(ConfigVariant::Recorder, SmallSetting::deployment(), home());
+    recorder.start();
+    EXPECT_EQ(recorder.paths().configFolder(), home() + "/testSetting");
+    EXPECT_EQ(recorder.config().autoScrollInterval, 7);
+    EXPECT_EQ(started().config().autoScrollInterval, 7);
 }
 
 TEST_F(ToolSessionTest, OkSavesTheSettingAndSaysWhenItCannot)

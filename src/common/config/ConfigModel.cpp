@@ -16,7 +16,7 @@ void ConfigModel::start()
     // A setting swap that a kill interrupted is finished before anything reads the setting,
     // including the configuration pointer it was about to write.
     const QStringList swapped = FolderSwap::recover(m_store.programFolder());
-    m_paths.resolve(m_store.programFolder(), m_store.variant(), m_store.readOnly());
+    m_paths.resolve(m_store.programFolder(), m_store.readOnly());
     if (!swapped.isEmpty())
         m_paths.setConfigFolder(swapped.last());
     load();

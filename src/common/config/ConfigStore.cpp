@@ -372,7 +372,7 @@ bool ConfigStore::save(const QString& folder, RecordConfig& config, const CQConf
     // Every file is attempted even after a failure, so that one bad file costs no others; the
     // result says whether all of them were written.
     // A setting folder holds the FTP password: only its owner may list or enter it. The program
-    // folder (the tool's setting by default) keeps its own mode.
+    // folder keeps its own mode.
     if (QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) !=
         QDir::cleanPath(QFileInfo(m_programFolder).absoluteFilePath()))
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -408,7 +408,7 @@ TEST_F(ConfigStoreTest, ModelSetsTheFolderAndReloads)
     QDir().mkpath(home());
     ConfigModel model(ConfigVariant::Tool, testDeployment(), home());
     model.start();
-    EXPECT_EQ(model.paths().configFolder(), home());
+    EXPECT_EQ(model.paths().configFolder(), home() + "/testSetting");
     ASSERT_TRUE(model.setConfigFolder(conf()));
     EXPECT_EQ(model.config().lanCode, "EN");
     EXPECT_EQ(*LineFile::read(home() + "/appConf.conf"), QStringList{conf()});
