@@ -213,8 +213,8 @@ ConfigPackage PackConfig::build(const ConfigModel& model, const CValueListSet& l
                             "usrHost", "usrPort", "pronoucerPath"})
         b.scalar(key);
     b.micInfo();
-    for (const char* key :
-         {"vadEnabled", "vadMode", "vadMinCount", "vadMaxCount", "vadMinLength", "vadMaxLength"})
+    for (const char* key : {"vadEnabled", "vadMode", "vadMinCount", "vadMaxCount", "vadMinLength",
+                            "vadMaxLength", "monitorLogin", "manualPause", "manualPauseLength"})
         b.scalar(key);
     return b.take();
 }

@@ -185,6 +185,12 @@ UnpackConfig::Import UnpackConfig::import(const ConfigPackage& package, RecordCo
     Import out;
     out.config = std::move(config);
     RecordConfig& c = out.config;
+    // Older packages have no monitor-login or manual-pause keys: those take their defaults, not
+    // the values of whatever setting was current.
+    const RecordConfig defaults;
+    c.monitorLogin = defaults.monitorLogin;
+    c.manualPause = defaults.manualPause;
+    c.manualPauseLength = defaults.manualPauseLength;
     for (const Entry& entry : package.entries) {
         const QString key = PackageKeys::folded(entry.key);
         if (const LineField* field = PackageKeys::scalar(entry.key)) {

@@ -254,7 +254,51 @@ TEST_F(UnpackConfigTest, RoundTripUnderAnotherNameRestoresEveryKey)
     };
     const ConfigPackage second = PackConfig::build(model, *result.lists, "copy");
     EXPECT_EQ(masked(second), masked(first));
-    EXPECT_EQ(second.entries.size(), 83); // 82 keys, REG for two codes
+    EXPECT_EQ(second.entries.size(), 86); // 85 keys, REG for two codes
+}
+
+// Monitor login and manual pause are the recorder's, with no field in the tool: a package carries
+// them, and one from before these keys gives their defaults, not the current setting's values.
+TEST_F(UnpackConfigTest, RecorderOnlyValuesSurviveARoundTripAndDefaultWhenAbsent)
+{
+    ASSERT_TRUE(LineFile::write(home() + "/keep/online.txt",
+                                {"P9", "log.site", "8443", "usr.site", "8080", "1"}));
+    ASSERT_TRUE(LineFile::write(home() + "/keep/vad_check.txt",
+                                {"1", "3", "0.4", "1", "50", "2", "1", "2500"}));
+    ConfigModel model = toolModel();
+    ConfigPackage package =
+        PackConfig::build(model, CValueListSet::load(model.paths().configFolder()), "copy");
+    const QString path = writePackage(package.print());
+    package.entries.removeIf([](const ConfigPackage::Entry& e) {
+        return e.key == "monitorLogin" || e.key.startsWith("manualPause");
+    });
+    package.name = "older";
+    const QString older = writePackage(package.print());
+
+    const struct
+    {
+        QString path;
+        QString folder;
+        QStringList online;
+        QStringList vad;
+    } cases[] = {
+        {path,
+         home() + "/copy",
+         {"P9", "log.site", "8443", "usr.site", "8080", "1"},
+         {"1", "3", "0.400000", "1", "50", "2.000000", "1", "2500"}},
+        {older,
+         home() + "/older",
+         {"P9", "log.site", "8443", "usr.site", "8080", "0"},
+         {"1", "3", "0.400000", "1", "50", "2.000000", "0", "1500"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const UnpackConfig::Result result =
+            UnpackConfig::run(model, c.path, UnpackConfig::Existing::Replace);
+        ASSERT_TRUE(result.lists) << result.failure.toStdString();
+        EXPECT_EQ(LineFile::read(c.folder + "/online.txt"), c.online);
+        EXPECT_EQ(LineFile::read(c.folder + "/vad_check.txt"), c.vad);
+    }
 }
 
 TEST_F(UnpackConfigTest, HostilePackagesFailAndTouchNothing)

@@ -157,37 +157,33 @@ const std::vector<LineField>& ConfigStore::ftpFields()
     return fields;
 }
 
-const std::vector<LineField>& ConfigStore::onlineFields() const
+// The tool shows no monitor-login or manual-pause field, but reads and writes them back: its
+// save must not cut the recorder's lines off.
+const std::vector<LineField>& ConfigStore::onlineFields()
 {
     using C = RecordConfig;
-    static const std::vector<LineField> tool = {
+    static const std::vector<LineField> fields = {
         field("project_no", &C::project_no), field("logHost", &C::logHost),
         field("logPort", &C::logPort),       field("usrHost", &C::usrHost),
-        field("usrPort", &C::usrPort),
+        field("usrPort", &C::usrPort),       field("monitor login", &C::monitorLogin),
     };
-    static const std::vector<LineField> recorder = [] {
-        auto fields = tool;
-        fields.push_back(field("monitor login", &C::monitorLogin));
-        return fields;
-    }();
-    return isRecorder() ? recorder : tool;
+    return fields;
 }
 
-const std::vector<LineField>& ConfigStore::vadFields() const
+const std::vector<LineField>& ConfigStore::vadFields()
 {
     using C = RecordConfig;
-    static const std::vector<LineField> tool = {
-        field("vadEnabled", &C::vadEnabled),     field("vadMinCount", &C::vadMinCount),
-        field("vadMinLength", &C::vadMinLength), field("vadMode", &C::vadMode),
-        field("vadMaxCount", &C::vadMaxCount),   field("vadMaxLength", &C::vadMaxLength),
+    static const std::vector<LineField> fields = {
+        field("vadEnabled", &C::vadEnabled),
+        field("vadMinCount", &C::vadMinCount),
+        field("vadMinLength", &C::vadMinLength),
+        field("vadMode", &C::vadMode),
+        field("vadMaxCount", &C::vadMaxCount),
+        field("vadMaxLength", &C::vadMaxLength),
+        field("manual pause", &C::manualPause),
+        field("manual pause length", &C::manualPauseLength),
     };
-    static const std::vector<LineField> recorder = [] {
-        auto fields = tool;
-        fields.push_back(field("manual pause", &C::manualPause));
-        fields.push_back(field("manual pause length", &C::manualPauseLength));
-        return fields;
-    }();
-    return isRecorder() ? recorder : tool;
+    return fields;
 }
 
 QString ConfigStore::micInfoLine(const MicInfoNode& mic)

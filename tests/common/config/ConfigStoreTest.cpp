@@ -206,10 +206,7 @@ TEST_F(ConfigStoreTest, ToolRoundTripsEveryField)
     store(ConfigVariant::Tool).save(conf(), c, profiles, conf());
     RecordConfig back = load(ConfigVariant::Tool);
     c.DBN = "SpeechDat_Car_" + c.lanCode;
-    // Recorder-only values are neither written nor read by the tool.
-    c.monitorLogin = false;
-    c.manualPause = back.manualPause;
-    c.manualPauseLength = back.manualPauseLength;
+    // The exclusion list is the recorder's only; monitor login and manual pause are kept.
     c.exclusionList.clear();
     c.ftpRemoteDir = "/ZOV_AROROZUD/project/P9/audios/"; // a project number names the folder
     EXPECT_EQ(back, c);
@@ -346,7 +343,7 @@ TEST_F(ConfigStoreTest, SmallLineFiles)
     EXPECT_FLOAT_EQ(rec.vadMaxLength, 2.5f);
     EXPECT_TRUE(rec.manualPause);
     EXPECT_EQ(rec.manualPauseLength, 700);
-    EXPECT_FALSE(load(ConfigVariant::Tool).manualPause);
+    EXPECT_EQ(load(ConfigVariant::Tool).manualPauseLength, 700);
 }
 
 TEST_F(ConfigStoreTest, ToolSaveKeepsTheRecordersOwnLines)
