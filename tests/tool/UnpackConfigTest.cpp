@@ -254,7 +254,7 @@ TEST_F(UnpackConfigTest, RoundTripUnderAnotherNameRestoresEveryKey)
     };
     const ConfigPackage second = PackConfig::build(model, *result.lists, "copy");
     EXPECT_EQ(masked(second), masked(first));
-    EXPECT_EQ(second.entries.size(), 86); // 85 keys, REG for two codes
+    EXPECT_EQ(second.entries.size(), 87); // 86 keys, REG for two codes
 }
 
 // Monitor login and manual pause are the recorder's, with no field in the tool: a package carries
@@ -299,6 +299,35 @@ TEST_F(UnpackConfigTest, RecorderOnlyValuesSurviveARoundTripAndDefaultWhenAbsent
         EXPECT_EQ(LineFile::read(c.folder + "/online.txt"), c.online);
         EXPECT_EQ(LineFile::read(c.folder + "/vad_check.txt"), c.vad);
     }
+}
+
+// Folders under the packing machine's program folder move under the receiving one; other
+// absolute folders are kept and reported.
+TEST_F(UnpackConfigTest, PathsOfThePackingProgramFolderAreRebased)
+{
+    ConfigModel packing = toolModel();
+    packing.config().scriptPath = home() + "/corpus";
+    packing.config().pronoucerPath = home() + "/pronouce/";
+    packing.config().resultPath = "/mnt/results";
+    const QString path = writePackage(
+        PackConfig::build(packing, CValueListSet::load(packing.paths().configFolder()), "moved")
+            .print());
+
+    const QString second = folder() + "/second";
+    QDir().mkpath(second);
+    ConfigModel receiving(ConfigVariant::Tool, SmallSetting::deployment(), second);
+    receiving.start();
+    RecordingPrompts prompts;
+    const auto result = PackageCommands(receiving, prompts).unpack(path);
+    ASSERT_TRUE(result && result->lists);
+    EXPECT_EQ(receiving.config().scriptPath, second + "/corpus");
+    EXPECT_EQ(receiving.config().pronoucerPath, second + "/pronouce");
+    EXPECT_EQ(receiving.config().resultPath, "/mnt/results");
+    EXPECT_EQ(LineFile::read(second + "/moved/leading_reader.txt"),
+              QStringList{second + "/pronouce"});
+    EXPECT_EQ(result->keptPaths, QStringList{"resultPath=/mnt/results"});
+    EXPECT_EQ(prompts.texts(), QStringList{result->keptText()});
+    EXPECT_TRUE(result->keptText().contains("resultPath=/mnt/results"));
 }
 
 TEST_F(UnpackConfigTest, HostilePackagesFailAndTouchNothing)
@@ -473,7 +502,9 @@ TEST_F(UnpackConfigTest, DesktopOpenShowsTheChangesAsksAndMovesTheEarlierSetting
     PackageCommands commands(model, prompts);
     const UnpackConfig::Result first = commands.open(path);
     ASSERT_TRUE(first.lists);
-    EXPECT_EQ(prompts.texts(), QStringList{question});
+    // The leading-reader folder is another machine's: kept, and said so.
+    EXPECT_EQ(first.keptPaths, QStringList{"pronoucerPath=/srv/reader"});
+    EXPECT_EQ(prompts.texts(), (QStringList{question, first.keptText()}));
     EXPECT_TRUE(
         QRegularExpression("^" + QRegularExpression::escape(home()) + "/keep\\.bak-\\d{14}$")
             .match(first.backupFolder)
