@@ -329,8 +329,10 @@ TEST_F(RecordInfoTest, FailedSaveIsToldWithTheFileAndKeepsTheDialogOpen)
     RecordInfoEditor editor(model, info, prompts, rates);
     CRecordConfDlg dlg(editor, "English");
     dlg.show();
+    QWidget* page = dlg.pages()->currentWidget();
     dlg.accept();
     EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.pages()->currentWidget(), page);
     ASSERT_EQ(prompts.texts().size(), 1);
     EXPECT_TRUE(
         prompts.texts()[0].startsWith("The setting cannot be saved: " + conf() + "/conf.txt: "));
