@@ -367,6 +367,9 @@ bool ConfigStore::save(const QString& folder, RecordConfig& config, const CQConf
 {
     // Every file is attempted even after a failure, so that one bad file costs no others; the
     // result says whether all of them were written.
+    // The configured folder is made when missing (a program folder without its testSetting):
+    // the files are then written instead of failing one by one.
+    QDir().mkpath(folder);
     // A setting folder holds the FTP password: only its owner may list or enter it. The program
     // folder keeps its own mode.
     if (QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) !=
