@@ -8,12 +8,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QList>
 #include <QTextStream>
 #include <QThread>
 
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <utility>
 #include <mutex>
 
 namespace {
@@ -32,14 +34,16 @@ int usage()
 int UploadCommand::run(const QStringList& arguments)
 {
     QString home = AppPaths::programFolderOfProcess();
-    QStringList folders;
+    // Each folder as typed (for messages) and made absolute now: starting the model changes the
+    // working folder.
+    QList<std::pair<QString, QString>> folders;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == u"--home" && i + 1 < arguments.size())
             home = arguments[++i];
         else if (arguments[i].startsWith(u"--"))
             return usage();
         else
-            folders << arguments[i];
+            folders.append({arguments[i], QFileInfo(arguments[i]).absoluteFilePath()});
     }
     if (folders.isEmpty())
         return usage();
@@ -53,8 +57,8 @@ int UploadCommand::run(const QStringList& arguments)
     QTextStream err(stderr);
     CUploadQueue queue(
         {model.config(), model.store().deployment(), ArchivePackers::standard(), {}, {}});
-    for (const QString& folder : folders) {
-        const QFileInfo info(folder);
+    for (const auto& [folder, absolute] : folders) {
+        const QFileInfo info(absolute);
         // The recorder's name of a session's task: language code, "-", the session folder.
         const QString name = model.config().lanCode + u'-' + info.fileName();
         if (!info.isDir() || !PathName::isSafe(name)) {

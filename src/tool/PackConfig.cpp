@@ -213,9 +213,11 @@ ConfigPackage PackConfig::build(const ConfigModel& model, const CValueListSet& l
                             "usrHost", "usrPort", "pronoucerPath"})
         b.scalar(key);
     b.micInfo();
-    for (const char* key :
-         {"vadEnabled", "vadMode", "vadMinCount", "vadMaxCount", "vadMinLength", "vadMaxLength"})
+    for (const char* key : {"vadEnabled", "vadMode", "vadMinCount", "vadMaxCount", "vadMinLength",
+                            "vadMaxLength", "monitorLogin", "manualPause", "manualPauseLength"})
         b.scalar(key);
+    // Lets the receiving machine move paths under this program folder onto its own.
+    b.scalar("programFolder", model.paths().programFolder());
     return b.take();
 }
 

@@ -67,7 +67,8 @@ UnpackConfig::Result PackageCommands::open(const QString& path)
         return failed(target.refusal);
     RecordConfig start = m_model.config();
     m_model.store().applyDefaults(start);
-    const UnpackConfig::Import imported = UnpackConfig::import(*package, std::move(start));
+    UnpackConfig::Import imported = UnpackConfig::import(*package, std::move(start));
+    UnpackConfig::rebase(imported, m_model.paths().programFolder());
     if (!m_prompts.askYesNo(PackageChanges::question(package->name, target.exists, imported.config),
                             QStringLiteral("Config Package Confirmation"))) {
         m_prompts.inform(QStringLiteral("User canceled, unpack aborted."), title());
@@ -82,9 +83,11 @@ UnpackConfig::Result PackageCommands::finish(UnpackConfig::Result result)
 {
     if (!result.lists)
         return failed(result.failure);
-    if (!result.skippedKeys.isEmpty())
-        m_prompts.message(result.skippedText(), title(), IUserPrompts::Buttons::Ok,
-                          IUserPrompts::Icon::Warning);
+    for (const QString& warning : {result.skippedText(), result.keptText()}) {
+        if (!warning.isEmpty())
+            m_prompts.message(warning, title(), IUserPrompts::Buttons::Ok,
+                              IUserPrompts::Icon::Warning);
+    }
     return result;
 }
 

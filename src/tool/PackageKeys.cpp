@@ -68,6 +68,9 @@ const std::vector<LineField>& PackageKeys::scalars()
         field("vadMaxCount", &C::vadMaxCount),
         field("vadMinLength", &C::vadMinLength),
         field("vadMaxLength", &C::vadMaxLength),
+        field("monitorLogin", &C::monitorLogin),
+        field("manualPause", &C::manualPause),
+        field("manualPauseLength", &C::manualPauseLength),
     };
     return fields;
 }

@@ -4,6 +4,7 @@
 #include "IUserPrompts.h"
 #include "PackageCommands.h"
 #include "PrintfText.h"
+#include "SessionLists.h"
 #include "UnpackConfig.h"
 
 #include <QDir>
@@ -102,7 +103,24 @@ bool ToolSession::saveSetting(const QString& folder)
 
 bool ToolSession::pack(const QString& path)
 {
-    return PackageCommands(m_model, m_prompts).pack(lists(), path);
+    if (lists() && !path.isEmpty() && savesSetting() && hasUnsavedChanges()) {
+        const auto answer = m_prompts.message(
+            QStringLiteral("The setting has changes that are not saved. Save them before "
+                           "packing?[设置有未保存的修改，打包前先保存吗？]"),
+            PackageCommands::title(), IUserPrompts::Buttons::YesNoCancel,
+            IUserPrompts::Icon::Question);
+        if (answer == IUserPrompts::Answer::Cancel)
+            return false;
+        if (answer == IUserPrompts::Answer::Yes && !saveSetting(m_configPath))
+            return false;
+    }
+    if (!PackageCommands(m_model, m_prompts).pack(lists(), path))
+        return false;
+    const QByteArray file = QDir::toNativeSeparators(path).toUtf8();
+    m_prompts.inform(PrintfText::format("The setting was packed into %s[设置已打包到 %s]",
+                                        file.constData(), file.constData()),
+                     PackageCommands::title());
+    return true;
 }
 
 bool ToolSession::unpack(const QString& path)
@@ -111,7 +129,35 @@ bool ToolSession::unpack(const QString& path)
     if (!result)
         return false;
     takeUnpacked(result->lists);
+    if (result->lists) {
+        const QByteArray file = QDir::toNativeSeparators(path).toUtf8();
+        const QByteArray folder = QDir::toNativeSeparators(m_configPath).toUtf8();
+        m_prompts.inform(PrintfText::format("%s was unpacked into %s[%s 已解包到 %s]",
+                                            file.constData(), folder.constData(), file.constData(),
+                                            folder.constData()),
+                         PackageCommands::title());
+    }
     return true;
+}
+
+bool ToolSession::hasUnsavedChanges() const
+{
+    RecordConfig saved = m_model.config();
+    SessionLists sessionLists;
+    CQConfigList profiles;
+    m_model.store().load(m_configPath, saved, sessionLists, profiles);
+    // Compared as the files would hold them: a save normalises some values.
+    const ConfigStore& store = m_model.store();
+    if (store.namedValues(saved) != store.namedValues(m_model.config()) ||
+        saved.micInfo != m_model.config().micInfo)
+        return true;
+    return m_lists && *m_lists != CValueListSet::load(m_configPath);
+}
+
+bool ToolSession::savesSetting() const
+{
+    return !m_configPath.isEmpty() &&
+           !SettingChooser::sameFolder(m_configPath, m_model.paths().programFolder());
 }
 
 void ToolSession::takeUnpacked(std::optional<CValueListSet> lists)
@@ -127,8 +173,5 @@ void ToolSession::takeUnpacked(std::optional<CValueListSet> lists)
 
 bool ToolSession::confirm()
 {
-    if (m_configPath.isEmpty() ||
-        SettingChooser::sameFolder(m_configPath, m_model.paths().programFolder()))
-        return true;
-    return saveSetting(m_configPath);
+    return !savesSetting() || saveSetting(m_configPath);
 }

@@ -37,10 +37,16 @@ public:
     // configuration folder; a message when any file could not be written.
     bool saveSetting(const QString& folder);
 
-    // Pack and Unpack after their file dialogs (an empty path when confirmed without one). unpack
-    // is true when the tool now stands on another setting (or, after a failure, on none).
+    // Pack and Unpack after their file dialogs (an empty path when confirmed without one), with a
+    // message naming the file when done. Pack packs what the pages show (they have been taken):
+    // when that differs from the saved setting it first asks whether to save it (Cancel packs
+    // nothing). unpack is true when the tool now stands on another setting (or, after a
+    // failure, on none).
     bool pack(const QString& path);
     bool unpack(const QString& path);
+
+    // Whether the configuration or the lists differ from what the configuration path holds.
+    bool hasUnsavedChanges() const;
 
     // OK, after the pages took their controls' values: saves into the configuration path unless
     // it is empty or the program folder. False when the save failed.
@@ -52,6 +58,8 @@ public:
 
 private:
     void takeUnpacked(std::optional<CValueListSet> lists);
+    // The configuration path is a setting OK saves (not empty, not the program folder).
+    bool savesSetting() const;
 
     ConfigModel& m_model;
     IUserPrompts& m_prompts;

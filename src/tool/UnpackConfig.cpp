@@ -180,15 +180,56 @@ QString UnpackConfig::Result::skippedText() const
            QStringLiteral("[语言代码只能包含字母和数字，已跳过这些列表]");
 }
 
+QString UnpackConfig::Result::keptText() const
+{
+    if (keptPaths.isEmpty())
+        return {};
+    const QByteArray kept = keptPaths.join(QStringLiteral(", ")).toUtf8();
+    return PrintfText::format(
+        "These folders of the package were kept as they are; check that "
+        "they exist here: %s[配置包中的这些文件夹已原样保留，请确认本机存在：%s]",
+        kept.constData(), kept.constData());
+}
+
+QStringList UnpackConfig::rebase(Import& imported, const QString& programFolder)
+{
+    RecordConfig& c = imported.config;
+    const QString from = QDir::cleanPath(imported.packingFolder);
+    const QString here = QDir::cleanPath(programFolder);
+    QStringList kept;
+    for (const auto& [name, path] :
+         {std::pair{"scriptPath", &c.scriptPath}, std::pair{"resultPath", &c.resultPath},
+          std::pair{"pronoucerPath", &c.pronoucerPath}}) {
+        const QString clean = QDir::cleanPath(*path);
+        if (!imported.packingFolder.isEmpty() && (clean == from || clean.startsWith(from + u'/'))) {
+            *path = here + clean.mid(from.size());
+            continue;
+        }
+        if (QDir::isAbsolutePath(*path) && clean != here && !clean.startsWith(here + u'/'))
+            kept.append(QString::fromLatin1(name) + u'=' + *path);
+    }
+    return kept;
+}
+
 UnpackConfig::Import UnpackConfig::import(const ConfigPackage& package, RecordConfig config)
 {
     Import out;
     out.config = std::move(config);
     RecordConfig& c = out.config;
+    // Older packages have no monitor-login or manual-pause keys: those take their defaults, not
+    // the values of whatever setting was current.
+    const RecordConfig defaults;
+    c.monitorLogin = defaults.monitorLogin;
+    c.manualPause = defaults.manualPause;
+    c.manualPauseLength = defaults.manualPauseLength;
     for (const Entry& entry : package.entries) {
         const QString key = PackageKeys::folded(entry.key);
         if (const LineField* field = PackageKeys::scalar(entry.key)) {
             applyScalar(*field, key, entry, c);
+            continue;
+        }
+        if (key == u"programfolder") {
+            out.packingFolder = valuesOf(entry).value(0);
             continue;
         }
         if (key == u"channelindex") {
@@ -330,6 +371,7 @@ UnpackConfig::Result UnpackConfig::unpack(ConfigModel& model, const ConfigPackag
     RecordConfig start = model.config();
     model.store().applyDefaults(start);
     Import imported = import(package, std::move(start));
+    result.keptPaths = rebase(imported, program);
     for (const auto& [text, file] : {std::pair{&imported.speakerText, "speaker_dist.txt"},
                                      std::pair{&imported.sessionText, "session_dist.txt"}}) {
         if (*text && encodedSize(**text) > kMaxDistributionBytes)

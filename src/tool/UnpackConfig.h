@@ -43,12 +43,15 @@ public:
         QString settingFolder;              // the unpacked setting
         QString backupFolder;               // where the earlier setting went, if it was moved
         QStringList skippedKeys;            // REG/ACC lists whose language code was refused
+        QStringList keptPaths;              // "key=path": absolute folders of another machine
         bool canceled = false;              // the operator declined; nothing changed
 
         // "Unpackage Failed" and the reason on a second line.
         QString failureText() const;
         // The lists skipped for their language code, or empty.
         QString skippedText() const;
+        // The absolute folders kept as the package named them, or empty.
+        QString keptText() const;
     };
 
     // The package's contents applied to config (which holds the defaults to start from), a new
@@ -61,8 +64,12 @@ public:
         std::optional<QString> speakerText;
         std::optional<QString> sessionText;
         QStringList skippedKeys;
+        QString packingFolder; // the packing machine's program folder, when the package names it
     };
     static Import import(const ConfigPackage& package, RecordConfig config);
+    // Moves the script, result and leading-reader folders that lay under the packing machine's
+    // program folder under programFolder; returns the absolute ones kept elsewhere ("key=path").
+    static QStringList rebase(Import& imported, const QString& programFolder);
 
     // Why name cannot be a setting folder's name, or nothing when it can.
     static std::optional<QString> nameRefusal(const QString& name);

@@ -54,8 +54,9 @@ TEST_F(ConfigDumpTest, EmptyHomeShowsDefaultsInFileOrderAndWritesNothing)
     ASSERT_EQ(tool.exitCode, 0);
     EXPECT_EQ(value(tool.lines, "ASIODriverName"), "");
     EXPECT_EQ(value(tool.lines, "ftpUser"), "anonymous");
-    EXPECT_EQ(value(tool.lines, "monitor login"), "<missing>");
-    EXPECT_EQ(value(tool.lines, "manual pause"), "<missing>");
+    // The tool keeps the recorder's monitor-login and manual-pause lines, so it shows them too.
+    EXPECT_EQ(value(tool.lines, "monitor login"), "0");
+    EXPECT_EQ(value(tool.lines, "manual pause"), "0");
     EXPECT_EQ(value(tool.lines, "crossCheck"), "<missing>");
 }
 

@@ -17,7 +17,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(folder() + "/root/up"));
         ASSERT_TRUE(server.start(folder() + "/root"));
     }
-    ProgramRun upload(const QStringList& folders)
+    ProgramRun upload(const QStringList& folders, const QString& workingFolder = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QUORVEL_FTP_HOST", "127.0.0.1");
@@ -27,7 +27,8 @@ protected:
         env.insert("QUORVEL_FTP_ROOT", "/up");
         env.insert("QUORVEL_FTP_TLS", "off");
         return ProgramRun::of(QStringLiteral(QUORVEL_CLI),
-                              QStringList{"upload", "--home", folder()} + folders, {}, env);
+                              QStringList{"upload", "--home", folder()} + folders, workingFolder,
+                              env);
     }
     // A session folder with one channel file of these bytes.
     QString session(const QString& id, const QByteArray& take)
@@ -83,4 +84,14 @@ TEST_F(UploadCommandTest, ATaskThatFailsFailsTheRun)
 
     EXPECT_EQ(upload({}).exitCode, 2);
     EXPECT_EQ(upload({folder() + "/nowhere"}).exitCode, 1);
+}
+
+// Starting the model changes the working folder; a relative session folder is still the caller's.
+TEST_F(UploadCommandTest, RelativeSessionFoldersNameTheCallersFolder)
+{
+    const QString one = session("0001", "x");
+    const ProgramRun run = upload({"SES0001"}, folder() + "/results");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.outLines().contains("ZH-SES0001: Finished"));
+    EXPECT_EQ(readFile(folder() + "/root/up/ZH-SES0001.zip"), readFile(one + ".zip"));
 }

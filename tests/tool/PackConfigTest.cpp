@@ -89,14 +89,15 @@ TEST_F(PackConfigTest, ChannelMapFollowsNchWithinTheFourChannels)
 
 TEST_F(PackConfigTest, DistributionTextsComeFromTheSetOrTheConfigurationFolder)
 {
-    ConfigModel m = model(ConfigVariant::Tool); // the configuration folder is the program folder
+    ConfigModel m = model(ConfigVariant::Tool);
     CValueListSet lists = CValueListSet::withDefaults();
     const auto distKeys = [&] {
         return keys(PackConfig::build(m, lists, "x")).filter(QRegularExpression("_dist$"));
     };
     EXPECT_TRUE(distKeys().isEmpty()); // no files: no elements
 
-    ASSERT_TRUE(LineFile::write(file("session_dist.txt"), {"S"}));
+    QDir().mkpath(m.paths().configFolder());
+    ASSERT_TRUE(LineFile::write(m.paths().inConfig("session_dist.txt"), {"S"}));
     QDir().mkpath(file("elsewhere/speaker_dist.txt")); // exists, cannot be read
     lists.setSpeakerDistPath(file("elsewhere/speaker_dist.txt"));
     EXPECT_EQ(distKeys(), (QStringList{"speaker_dist", "session_dist"}));

@@ -7,6 +7,7 @@
 #include "TpInformation.h"
 #include "TpInput.h"
 #include "TpMiscellaneous.h"
+#include "TpQualityCheck.h"
 #include "ValueListSet.h"
 
 #include <QCheckBox>
@@ -111,6 +112,24 @@ TEST_F(ToolPagesTest, TypedValuesReachTheConfiguration)
     control<QCheckBox>(*misc, "ftpPassive")->setChecked(false);
     misc->commit();
     EXPECT_FALSE(model.config().ftpPassive);
+}
+
+TEST_F(ToolPagesTest, CheckAllShowsWhetherAllNineAreTicked)
+{
+    model.config().checkMask = 0x1FF;
+    CTpQualityCheck page(model, prompts);
+    page.refresh();
+    auto* all = control<QCheckBox>(page, "checkAll");
+    ASSERT_TRUE(all);
+    EXPECT_TRUE(all->isChecked());
+    control<QCheckBox>(page, "check4")->setChecked(false);
+    EXPECT_FALSE(all->isChecked());
+    control<QCheckBox>(page, "check4")->setChecked(true);
+    EXPECT_TRUE(all->isChecked());
+    all->click();
+    for (int bit = 0; bit < 9; ++bit)
+        EXPECT_FALSE(page.findChild<QCheckBox*>(QStringLiteral("check%1").arg(bit))->isChecked());
+    EXPECT_FALSE(all->isChecked());
 }
 
 // The first number that is not in its range is reported; the fields before it are taken, it and

@@ -142,18 +142,24 @@ TEST_F(ToolSessionTest, LoadMakesTheChosenSettingCurrent)
     EXPECT_EQ(session.lists()->list("CAR"), QStringList{"Volvo"});
 }
 
-TEST_F(ToolSessionTest, WithoutAppConfTheProgramFolderIsShownAndOkSavesNothing)
+TEST_F(ToolSessionTest, WithoutAppConfTheRecordersSettingOpensAndOkSavesIt)
 {
-    QDir().mkpath(home());
+    SmallSetting::write(home() + "/testSetting");
     ConfigModel model = started();
     RecordingPrompts prompts;
     ToolSession session(model, prompts);
     session.startCurrent();
-    EXPECT_EQ(session.configPath(), home());
-    model.config().carName = "changed";
-    const QStringList before = folderSnapshot(home());
+    EXPECT_EQ(session.configPath(), home() + "/testSetting");
+    EXPECT_EQ(model.config().carName, "大众"); // the setting's values, not an empty form
+    model.config().autoScrollInterval = 7;
     EXPECT_TRUE(session.confirm());
-    EXPECT_EQ(folderSnapshot(home()), before);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+
+    ConfigModel recorder(ConfigVariant::Recorder, SmallSetting::deployment(), home());
+    recorder.start();
+    EXPECT_EQ(recorder.paths().configFolder(), home() + "/testSetting");
+    EXPECT_EQ(recorder.config().autoScrollInterval, 7);
+    EXPECT_EQ(started().config().autoScrollInterval, 7);
 }
 
 TEST_F(ToolSessionTest, OkSavesTheSettingAndSaysWhenItCannot)
@@ -190,7 +196,9 @@ TEST_F(ToolSessionTest, PackThenUnpackOnASecondHomeGivesTheSameSetting)
     session.startCurrent();
     model.config().NCH = "4"; // a package maps the channels within NCH only
     const QString package = folder() + "/field test.qvconf";
+    prompts.scriptAnswer(IUserPrompts::Answer::No); // pack the shown values, save nothing
     ASSERT_TRUE(session.pack(package));
+    EXPECT_NE(started().config().NCH, "4");
 
     const QString second = folder() + "/second";
     QDir().mkpath(second);
@@ -210,7 +218,14 @@ TEST_F(ToolSessionTest, PackThenUnpackOnASecondHomeGivesTheSameSetting)
     for (const QString& list : CValueListSet::listNames())
         EXPECT_EQ(unpacked.lists()->list(list), session.lists()->list(list)) << list.toStdString();
     EXPECT_EQ(unpacked.lists()->regLists(), session.lists()->regLists());
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(
+        prompts.texts(),
+        (QStringList{"The setting has changes that are not saved. Save them before "
+                     "packing?[设置有未保存的修改，打包前先保存吗？]",
+                     "The setting was packed into " + package + "[设置已打包到 " + package + "]",
+                     package + " was unpacked into " + second + "/field test[" + package +
+                         " 已解包到 " + second + "/field test]"}));
+    prompts.clear();
 
     // A file that is no package: "Unpackage Failed", default lists and no configuration path.
     QFile junk(folder() + "/junk.qvconf");
@@ -221,6 +236,40 @@ TEST_F(ToolSessionTest, PackThenUnpackOnASecondHomeGivesTheSameSetting)
     EXPECT_TRUE(prompts.texts().first().startsWith("Unpackage Failed"));
     EXPECT_TRUE(unpacked.configPath().isEmpty());
     EXPECT_EQ(*unpacked.lists(), CValueListSet::withDefaults());
+}
+
+TEST_F(ToolSessionTest, PackAsksToSaveUnsavedChangesFirst)
+{
+    SmallSetting::writeHome(home(), "carA");
+    ConfigModel model = started();
+    RecordingPrompts prompts;
+    ToolSession session(model, prompts);
+    session.startCurrent();
+    const QString package = folder() + "/p.qvconf";
+    EXPECT_FALSE(session.hasUnsavedChanges());
+
+    // Cancel packs nothing.
+    model.config().NCH = "3";
+    prompts.scriptAnswer(IUserPrompts::Answer::Cancel);
+    EXPECT_FALSE(session.pack(package));
+    EXPECT_FALSE(QFile::exists(package));
+
+    // Yes saves, then packs: the package, the files and the pages agree.
+    model.config().micInfo[1].gain = 7.5f;
+    session.lists()->list("WTC").append("Foggy");
+    EXPECT_TRUE(session.hasUnsavedChanges());
+    prompts.scriptAnswer(IUserPrompts::Answer::Yes);
+    ASSERT_TRUE(session.pack(package));
+    EXPECT_EQ(started().config().NCH, "3");
+    EXPECT_EQ(started().config().micInfo[1].gain, 7.5f);
+    EXPECT_FALSE(session.hasUnsavedChanges());
+    EXPECT_EQ(prompts.texts().size(), 3); // the question twice, then done
+
+    // Nothing unsaved: no question.
+    prompts.clear();
+    ASSERT_TRUE(session.pack(package));
+    EXPECT_EQ(prompts.texts(), QStringList{"The setting was packed into " + package +
+                                           "[设置已打包到 " + package + "]"});
 }
 
 TEST_F(ToolSessionTest, PackageFromTheDesktopKeepsTheEarlierSettingAndSaysWhere)

@@ -254,7 +254,80 @@ TEST_F(UnpackConfigTest, RoundTripUnderAnotherNameRestoresEveryKey)
     };
     const ConfigPackage second = PackConfig::build(model, *result.lists, "copy");
     EXPECT_EQ(masked(second), masked(first));
-    EXPECT_EQ(second.entries.size(), 83); // 82 keys, REG for two codes
+    EXPECT_EQ(second.entries.size(), 87); // 86 keys, REG for two codes
+}
+
+// Monitor login and manual pause are the recorder's, with no field in the tool: a package carries
+// them, and one from before these keys gives their defaults, not the current setting's values.
+TEST_F(UnpackConfigTest, RecorderOnlyValuesSurviveARoundTripAndDefaultWhenAbsent)
+{
+    ASSERT_TRUE(LineFile::write(home() + "/keep/online.txt",
+                                {"P9", "log.site", "8443", "usr.site", "8080", "1"}));
+    ASSERT_TRUE(LineFile::write(home() + "/keep/vad_check.txt",
+                                {"1", "3", "0.4", "1", "50", "2", "1", "2500"}));
+    ConfigModel model = toolModel();
+    ConfigPackage package =
+        PackConfig::build(model, CValueListSet::load(model.paths().configFolder()), "copy");
+    const QString path = writePackage(package.print());
+    package.entries.removeIf([](const ConfigPackage::Entry& e) {
+        return e.key == "monitorLogin" || e.key.startsWith("manualPause");
+    });
+    package.name = "older";
+    const QString older = writePackage(package.print());
+
+    const struct
+    {
+        QString path;
+        QString folder;
+        QStringList online;
+        QStringList vad;
+    } cases[] = {
+        {path,
+         home() + "/copy",
+         {"P9", "log.site", "8443", "usr.site", "8080", "1"},
+         {"1", "3", "0.400000", "1", "50", "2.000000", "1", "2500"}},
+        {older,
+         home() + "/older",
+         {"P9", "log.site", "8443", "usr.site", "8080", "0"},
+         {"1", "3", "0.400000", "1", "50", "2.000000", "0", "1500"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const UnpackConfig::Result result =
+            UnpackConfig::run(model, c.path, UnpackConfig::Existing::Replace);
+        ASSERT_TRUE(result.lists) << result.failure.toStdString();
+        EXPECT_EQ(LineFile::read(c.folder + "/online.txt"), c.online);
+        EXPECT_EQ(LineFile::read(c.folder + "/vad_check.txt"), c.vad);
+    }
+}
+
+// Folders under the packing machine's program folder move under the receiving one; other
+// absolute folders are kept and reported.
+TEST_F(UnpackConfigTest, PathsOfThePackingProgramFolderAreRebased)
+{
+    ConfigModel packing = toolModel();
+    packing.config().scriptPath = home() + "/corpus";
+    packing.config().pronoucerPath = home() + "/pronouce/";
+    packing.config().resultPath = "/mnt/results";
+    const QString path = writePackage(
+        PackConfig::build(packing, CValueListSet::load(packing.paths().configFolder()), "moved")
+            .print());
+
+    const QString second = folder() + "/second";
+    QDir().mkpath(second);
+    ConfigModel receiving(ConfigVariant::Tool, SmallSetting::deployment(), second);
+    receiving.start();
+    RecordingPrompts prompts;
+    const auto result = PackageCommands(receiving, prompts).unpack(path);
+    ASSERT_TRUE(result && result->lists);
+    EXPECT_EQ(receiving.config().scriptPath, second + "/corpus");
+    EXPECT_EQ(receiving.config().pronoucerPath, second + "/pronouce");
+    EXPECT_EQ(receiving.config().resultPath, "/mnt/results");
+    EXPECT_EQ(LineFile::read(second + "/moved/leading_reader.txt"),
+              QStringList{second + "/pronouce"});
+    EXPECT_EQ(result->keptPaths, QStringList{"resultPath=/mnt/results"});
+    EXPECT_EQ(prompts.texts(), QStringList{result->keptText()});
+    EXPECT_TRUE(result->keptText().contains("resultPath=/mnt/results"));
 }
 
 TEST_F(UnpackConfigTest, HostilePackagesFailAndTouchNothing)
@@ -429,7 +502,9 @@ TEST_F(UnpackConfigTest, DesktopOpenShowsTheChangesAsksAndMovesTheEarlierSetting
     PackageCommands commands(model, prompts);
     const UnpackConfig::Result first = commands.open(path);
     ASSERT_TRUE(first.lists);
-    EXPECT_EQ(prompts.texts(), QStringList{question});
+    // The leading-reader folder is another machine's: kept, and said so.
+    EXPECT_EQ(first.keptPaths, QStringList{"pronoucerPath=/srv/reader"});
+    EXPECT_EQ(prompts.texts(), (QStringList{question, first.keptText()}));
     EXPECT_TRUE(
         QRegularExpression("^" + QRegularExpression::escape(home()) + "/keep\\.bak-\\d{14}$")
             .match(first.backupFolder)

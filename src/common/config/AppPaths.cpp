@@ -104,18 +104,13 @@ bool AppPaths::seedFolder(const QString& seed, const QString& folder, QString& e
     return true;
 }
 
-void AppPaths::resolve(const QString& programFolder, ConfigVariant variant, bool readOnly)
+void AppPaths::resolve(const QString& programFolder, bool readOnly)
 {
     m_programFolder = programFolder;
     QDir::setCurrent(m_programFolder);
 
     const auto lines = LineFile::read(appConfPath());
-    if (lines)
-        m_configFolder = lines->value(0);
-    else if (variant == ConfigVariant::Recorder)
-        m_configFolder = inProgram(QStringLiteral("testSetting"));
-    else
-        m_configFolder = m_programFolder;
+    m_configFolder = lines ? lines->value(0) : inProgram(QStringLiteral("testSetting"));
 
     if (readOnly)
         return;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ConfigVariant.h"
-
 #include <QString>
 
 // The program folder and the configuration folder, from which every other path is built.
@@ -26,9 +24,10 @@ public:
     // next time instead of leaving half a setting. False, with error set, when it failed.
     static bool seedFolder(const QString& seed, const QString& folder, QString& error);
 
-    // Reads appConf.conf (the recorder falls back to "testSetting", the tool to the program
-    // folder) and creates the cache folders unless readOnly. Never fails.
-    void resolve(const QString& programFolder, ConfigVariant variant, bool readOnly = false);
+    // Reads appConf.conf (without it both programs use "testSetting", so that the tool opens and
+    // saves the setting the recorder records with) and creates the cache folders unless
+    // readOnly. Never fails.
+    void resolve(const QString& programFolder, bool readOnly = false);
 
     const QString& programFolder() const { return m_programFolder; }
     const QString& configFolder() const { return m_configFolder; }

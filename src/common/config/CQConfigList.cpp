@@ -81,14 +81,14 @@ void CQConfigList::load(const QString& folder)
         put(parseLine(text));
 }
 
-bool CQConfigList::save(const QString& folder) const
+bool CQConfigList::save(const QString& folder, QString* error) const
 {
     QStringList lines;
     for (const auto& [name, node] : m_profiles) {
         if (name != defaultName())
             lines.append(line(node));
     }
-    return LineFile::write(folder + QStringLiteral("/cqConfigList.txt"), lines);
+    return LineFile::write(folder + QStringLiteral("/cqConfigList.txt"), lines, error);
 }
 
 std::optional<CQConfigNode> CQConfigList::find(const QString& name) const

@@ -19,7 +19,7 @@ public:
     // Clears the list, inserts "[Default]" and reads folder's cqConfigList.txt.
     void load(const QString& folder);
     // Writes every profile but "[Default]"; false when the file cannot be written.
-    bool save(const QString& folder) const;
+    bool save(const QString& folder, QString* error = nullptr) const;
 
     std::optional<CQConfigNode> find(const QString& name) const;
     void put(const CQConfigNode& node) { m_profiles.insert_or_assign(node.name, node); }

@@ -1,6 +1,7 @@
 #include "ConfigModel.h"
 
 #include "FolderSwap.h"
+#include "PrintfText.h"
 
 ConfigModel::ConfigModel(ConfigVariant variant, Deployment deployment, const QString& programFolder,
                          bool readOnly)
@@ -15,7 +16,7 @@ void ConfigModel::start()
     // A setting swap that a kill interrupted is finished before anything reads the setting,
     // including the configuration pointer it was about to write.
     const QStringList swapped = FolderSwap::recover(m_store.programFolder());
-    m_paths.resolve(m_store.programFolder(), m_store.variant(), m_store.readOnly());
+    m_paths.resolve(m_store.programFolder(), m_store.readOnly());
     if (!swapped.isEmpty())
         m_paths.setConfigFolder(swapped.last());
     load();
@@ -28,7 +29,14 @@ void ConfigModel::load()
 
 bool ConfigModel::save(const QString& folder)
 {
-    return m_store.save(folder, m_config, m_profiles, m_paths.configFolder());
+    m_saveError.clear();
+    return m_store.save(folder, m_config, m_profiles, m_paths.configFolder(), &m_saveError);
+}
+
+QString ConfigModel::saveFailedText(const QString& failure)
+{
+    return PrintfText::format("The setting cannot be saved: %s[设置保存失败]",
+                              qUtf8Printable(failure));
 }
 
 bool ConfigModel::setConfigFolder(const QString& path)

@@ -21,7 +21,7 @@ public:
     // Reloads everything from the configuration folder.
     void load();
     // Saves the configuration into folder; the profiles go to the configuration folder. False
-    // when any file could not be written.
+    // when any file could not be written; saveError() then names the first and why.
     bool save(const QString& folder);
     bool save() { return save(m_paths.configFolder()); }
     // Points appConf.conf at path; once it is written, reloads from there. False when
@@ -29,6 +29,9 @@ public:
     bool setConfigFolder(const QString& path);
 
     ConfigVariant variant() const { return m_store.variant(); }
+    const QString& saveError() const { return m_saveError; }
+    // The operator's message for a save that failed: failure names the file and why.
+    static QString saveFailedText(const QString& failure);
     const AppPaths& paths() const { return m_paths; }
     const ConfigStore& store() const { return m_store; }
     RecordConfig& config() { return m_config; }
@@ -44,4 +47,5 @@ private:
     RecordConfig m_config;
     SessionLists m_lists;
     CQConfigList m_profiles;
+    QString m_saveError;
 };

@@ -157,37 +157,33 @@ const std::vector<LineField>& ConfigStore::ftpFields()
     return fields;
 }
 
-const std::vector<LineField>& ConfigStore::onlineFields() const
+// The tool shows no monitor-login or manual-pause field, but reads and writes them back: its
+// save must not cut the recorder's lines off.
+const std::vector<LineField>& ConfigStore::onlineFields()
 {
     using C = RecordConfig;
-    static const std::vector<LineField> tool = {
+    static const std::vector<LineField> fields = {
         field("project_no", &C::project_no), field("logHost", &C::logHost),
         field("logPort", &C::logPort),       field("usrHost", &C::usrHost),
-        field("usrPort", &C::usrPort),
+        field("usrPort", &C::usrPort),       field("monitor login", &C::monitorLogin),
     };
-    static const std::vector<LineField> recorder = [] {
-        auto fields = tool;
-        fields.push_back(field("monitor login", &C::monitorLogin));
-        return fields;
-    }();
-    return isRecorder() ? recorder : tool;
+    return fields;
 }
 
-const std::vector<LineField>& ConfigStore::vadFields() const
+const std::vector<LineField>& ConfigStore::vadFields()
 {
     using C = RecordConfig;
-    static const std::vector<LineField> tool = {
-        field("vadEnabled", &C::vadEnabled),     field("vadMinCount", &C::vadMinCount),
-        field("vadMinLength", &C::vadMinLength), field("vadMode", &C::vadMode),
-        field("vadMaxCount", &C::vadMaxCount),   field("vadMaxLength", &C::vadMaxLength),
+    static const std::vector<LineField> fields = {
+        field("vadEnabled", &C::vadEnabled),
+        field("vadMinCount", &C::vadMinCount),
+        field("vadMinLength", &C::vadMinLength),
+        field("vadMode", &C::vadMode),
+        field("vadMaxCount", &C::vadMaxCount),
+        field("vadMaxLength", &C::vadMaxLength),
+        field("manual pause", &C::manualPause),
+        field("manual pause length", &C::manualPauseLength),
     };
-    static const std::vector<LineField> recorder = [] {
-        auto fields = tool;
-        fields.push_back(field("manual pause", &C::manualPause));
-        fields.push_back(field("manual pause length", &C::manualPauseLength));
-        return fields;
-    }();
-    return isRecorder() ? recorder : tool;
+    return fields;
 }
 
 QString ConfigStore::micInfoLine(const MicInfoNode& mic)
@@ -353,42 +349,69 @@ void ConfigStore::readProlist(const QString& folder, RecordConfig& config)
     }
 }
 
-bool ConfigStore::save(const QString& folder, RecordConfig& config, const CQConfigList& profiles,
-                       const QString& profileFolder) const
+namespace {
+
+// The lines written, followed by those of the existing file past them: a program that knows
+// fewer lines of a file than another must not cut the other's off.
+QStringList keepingLaterLines(const QString& path, QStringList lines)
 {
-    // Every file is attempted even after a failure, as the design asks; the result says whether
-    // all of them were written.
+    if (const auto old = LineFile::read(path); old && old->size() > lines.size())
+        lines += old->mid(lines.size());
+    return lines;
+}
+
+} // namespace
+
+bool ConfigStore::save(const QString& folder, RecordConfig& config, const CQConfigList& profiles,
+                       const QString& profileFolder, QString* error) const
+{
+    // Every file is attempted even after a failure, so that one bad file costs no others; the
+    // result says whether all of them were written.
+    // The configured folder is made when missing (a program folder without its testSetting):
+    // the files are then written instead of failing one by one.
+    QDir().mkpath(folder);
     // A setting folder holds the FTP password: only its owner may list or enter it. The program
-    // folder (the tool's setting by default) keeps its own mode.
+    // folder keeps its own mode.
     if (QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) !=
         QDir::cleanPath(QFileInfo(m_programFolder).absoluteFilePath()))
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    bool ok = LineFile::write(at(folder, "conf.txt"), formatFields(confFields(), config));
+    bool ok = true;
+    QString failure;
+    auto written = [&](bool done) {
+        if (!done && ok && error)
+            *error = failure;
+        ok = ok && done;
+    };
+    written(LineFile::write(at(folder, "conf.txt"), formatFields(confFields(), config), &failure));
     if (config.lockPassword.size() == 32)
-        ok = LineFile::writeSecret(at(folder, "lock.txt"), {config.lockPassword}) && ok;
+        written(LineFile::writeSecret(at(folder, "lock.txt"), {config.lockPassword}, &failure));
 
     QStringList ftp = formatFields(ftpFields(), config);
     ftp[4] = ValueCipher::encipher(config.ftpPass);
-    ok = LineFile::writeSecret(at(folder, "ftp.txt"), ftp) && ok;
+    written(LineFile::writeSecret(at(folder, "ftp.txt"), ftp, &failure));
 
     if (isRecorder()) {
         QFile::remove(at(folder, "prolist.txt"));
         QStringList prolist{config.exclusionCheck ? QStringLiteral("True")
                                                   : QStringLiteral("False")};
         prolist += config.exclusionList;
-        ok = LineFile::write(at(folder, "prolist.txt"), prolist) && ok;
+        written(LineFile::write(at(folder, "prolist.txt"), prolist, &failure));
     }
     config.exclusionCheck = true;
 
-    ok = LineFile::write(at(folder, "online.txt"), formatFields(onlineFields(), config)) && ok;
+    const QString online = at(folder, "online.txt");
+    written(LineFile::write(online, keepingLaterLines(online, formatFields(onlineFields(), config)),
+                            &failure));
     QStringList mics;
     for (const MicInfoNode& mic : config.micInfo)
         mics.append(micInfoLine(mic));
-    ok = LineFile::write(at(folder, "mic_info.txt"), mics) && ok;
-    ok = LineFile::write(at(folder, "leading_reader.txt"), {config.pronoucerPath}) && ok;
-    ok = LineFile::write(at(folder, "vad_check.txt"), formatFields(vadFields(), config)) && ok;
-
-    return profiles.save(profileFolder) && ok;
+    written(LineFile::write(at(folder, "mic_info.txt"), mics, &failure));
+    written(LineFile::write(at(folder, "leading_reader.txt"), {config.pronoucerPath}, &failure));
+    const QString vad = at(folder, "vad_check.txt");
+    written(
+        LineFile::write(vad, keepingLaterLines(vad, formatFields(vadFields(), config)), &failure));
+    written(profiles.save(profileFolder, &failure));
+    return ok;
 }
 
 QList<std::pair<QString, QString>> ConfigStore::namedValues(const RecordConfig& config) const

@@ -41,9 +41,10 @@ public:
 
     // Writes the line files into folder and the profiles into profileFolder (the tool keeps its
     // profiles in the configuration folder whatever folder it saves a setting into). A file that
-    // cannot be written is skipped; false when any was.
+    // cannot be written is skipped; false when any was, with error (when given) naming the first
+    // such file and why. Lines of online.txt and vad_check.txt past those written are kept.
     bool save(const QString& folder, RecordConfig& config, const CQConfigList& profiles,
-              const QString& profileFolder) const;
+              const QString& profileFolder, QString* error = nullptr) const;
 
     // Every stored field as (name, line as written), in file and line order: conf.txt, lock.txt,
     // ftp.txt, online.txt, leading_reader.txt, vad_check.txt, prolist.txt. ftpPass is shown
@@ -52,8 +53,8 @@ public:
 
     static const std::vector<LineField>& confFields();
     static const std::vector<LineField>& ftpFields();
-    const std::vector<LineField>& onlineFields() const;
-    const std::vector<LineField>& vadFields() const;
+    static const std::vector<LineField>& onlineFields();
+    static const std::vector<LineField>& vadFields();
 
     static QString micInfoLine(const MicInfoNode& mic);
 

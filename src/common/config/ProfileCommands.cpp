@@ -1,5 +1,6 @@
 #include "ProfileCommands.h"
 
+#include "ConfigModel.h"
 #include "IUserPrompts.h"
 
 ProfileCommands::ProfileCommands(ConfigVariant variant, CQConfigList& profiles,
@@ -51,10 +52,21 @@ QualityPageValues ProfileCommands::save(QualityPageValues page)
     if (m_variant == ConfigVariant::Tool)
         node.snrMethod = existing ? existing->snrMethod : 0;
     m_profiles.put(node);
-    if (m_variant == ConfigVariant::Recorder)
-        m_profiles.save(m_profileFolder);
-    m_prompts.inform(QStringLiteral("Profile successfully saved."));
+    if (stored())
+        m_prompts.inform(QStringLiteral("Profile successfully saved."));
     return page;
+}
+
+bool ProfileCommands::stored()
+{
+    // The tool writes its profiles with the setting.
+    if (m_variant != ConfigVariant::Recorder)
+        return true;
+    QString failure;
+    if (m_profiles.save(m_profileFolder, &failure))
+        return true;
+    m_prompts.inform(ConfigModel::saveFailedText(failure));
+    return false;
 }
 
 QualityPageValues ProfileCommands::remove(QualityPageValues page)
@@ -76,8 +88,7 @@ QualityPageValues ProfileCommands::remove(QualityPageValues page)
     // no selection, and removing the selection instead would drop the wrong profile from view.
     page.profileBox.removeAll(name);
     page.profileSelection = -1;
-    if (m_variant == ConfigVariant::Recorder)
-        m_profiles.save(m_profileFolder);
-    m_prompts.inform(QStringLiteral("Profile successfully deleted."));
+    if (stored())
+        m_prompts.inform(QStringLiteral("Profile successfully deleted."));
     return page;
 }

@@ -36,6 +36,9 @@ public:
     QualityPageValues remove(QualityPageValues page);
 
 private:
+    // Writes the recorder's profiles at once; a failure is told with the file and why.
+    bool stored();
+
     ConfigVariant m_variant;
     CQConfigList& m_profiles;
     IUserPrompts& m_prompts;

@@ -2,6 +2,7 @@
 
 #include "RegularFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -83,31 +84,49 @@ QByteArray LineFile::encode(const QStringList& lines)
     return bytes;
 }
 
-bool LineFile::writeSecret(const QString& path, const QStringList& lines)
+namespace {
+
+bool failed(const QFileDevice& file, QString* error)
+{
+    if (error)
+        *error =
+            QDir::toNativeSeparators(file.fileName()) + QStringLiteral(": ") + file.errorString();
+    return false;
+}
+
+} // namespace
+
+bool LineFile::writeSecret(const QString& path, const QStringList& lines, QString* error)
 {
     constexpr QFileDevice::Permissions kOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwner) ||
         !file.setPermissions(kOwner))
-        return false;
+        return failed(file, error);
     const QByteArray bytes = encode(lines);
-    return file.write(bytes) == bytes.size();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return failed(file, error);
+    return true;
 }
 
-bool LineFile::write(const QString& path, const QStringList& lines)
+bool LineFile::write(const QString& path, const QStringList& lines, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return failed(file, error);
     const QByteArray bytes = encode(lines);
-    return file.write(bytes) == bytes.size();
+    if (file.write(bytes) != bytes.size())
+        return failed(file, error);
+    return true;
 }
 
-bool LineFile::replace(const QString& path, const QStringList& lines)
+bool LineFile::replace(const QString& path, const QStringList& lines, QString* error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return failed(file, error);
     const QByteArray bytes = encode(lines);
-    return file.write(bytes) == bytes.size() && file.commit();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return failed(file, error);
+    return true;
 }

@@ -24,14 +24,16 @@ public:
     // lines; none when the file cannot be opened.
     static QStringList records(const QString& path);
 
-    // Creates or truncates the file; false when it cannot be written completely.
-    static bool write(const QString& path, const QStringList& lines);
+    // Creates or truncates the file; false when it cannot be written completely, with error
+    // (when given) set to the file's native path and the system's reason.
+    static bool write(const QString& path, const QStringList& lines, QString* error = nullptr);
     // Writes the file under a temporary name and renames it over the earlier one, so a full disk
-    // or a kill never leaves a cut or empty file; false when it could not be written completely.
-    static bool replace(const QString& path, const QStringList& lines);
+    // or a kill never leaves a cut or empty file; otherwise as write().
+    static bool replace(const QString& path, const QStringList& lines, QString* error = nullptr);
     // The same for a file that holds a secret: readable and writable by its owner only (0600),
     // from its creation on, and an existing file is made so before it is written.
-    static bool writeSecret(const QString& path, const QStringList& lines);
+    static bool writeSecret(const QString& path, const QStringList& lines,
+                            QString* error = nullptr);
     static QByteArray encode(const QStringList& lines);
     // One text as UTF-16LE bytes without a mark or line end, and back (an odd last byte is
     // dropped).

@@ -82,11 +82,11 @@ void DriverStartup::checkFormat()
                 QStringLiteral("Settings locked is not supported by driver[驱动不支持设置锁定]"));
             return;
         }
-        m_config.SSB = QStringLiteral("16");
-        m_config.SNB = QStringLiteral("2, signed");
-        m_config.QNT = QStringLiteral("PCM");
-        m_config.NCH = QStringLiteral("0");
-        m_config.SBF = QStringLiteral("lohi");
+        // Only the driver view falls back: the configured format is what a later save writes,
+        // and a missing device must not overwrite it.
+        m_state.formatCode = F_UNSUPPORT;
+        m_state.bitsPerSample = 0;
+        m_state.largestValue = 0;
         return;
     }
 

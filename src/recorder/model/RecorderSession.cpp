@@ -400,8 +400,15 @@ bool RecorderSession::updateSetting(const Format& format)
     config.SSB = format.bits;
     config.NCH = NumberText::fromInt(*nch);
     followConfiguration(QStringLiteral("[采样率错误]"));
-    m_s.config.save();
+    saveConfiguration();
     return true;
+}
+
+void RecorderSession::saveConfiguration()
+{
+    if (!m_s.config.save())
+        m_s.prompts.message(ConfigModel::saveFailedText(m_s.config.saveError()), {},
+                            IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
 }
 
 bool RecorderSession::chooseInput(int channel, int input)
@@ -414,7 +421,7 @@ bool RecorderSession::chooseInput(int channel, int input)
         }
     }
     m_s.driver.setChannelInput(channel, input);
-    m_s.config.save();
+    saveConfiguration();
     return true;
 }
 

@@ -162,6 +162,8 @@ private:
 
     void publish();
     void watchStopSignal();
+    // Saves the configuration; a failure is told with the file and the reason.
+    void saveConfiguration();
 
     Services m_s;
     TakeController m_controller;

@@ -379,7 +379,8 @@ void CRecordConfDlg::accept()
         QDialog::accept();
         return;
     }
-    auto* field = findChild<QLineEdit*>(*bad);
+    // An empty name (a failed save) names no field: the dialog just stays as it is.
+    auto* field = bad->isEmpty() ? nullptr : findChild<QLineEdit*>(*bad);
     if (!field)
         return;
     for (int i = 0; i < m_pages->count(); ++i) {

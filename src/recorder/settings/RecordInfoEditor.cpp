@@ -157,6 +157,16 @@ std::optional<QString> RecordInfoEditor::confirm(const RecordInfoForm& f)
         }
     }
     RecordConfig& c = m_model.config();
+    const bool locked = SampleRateLock::isLocked(c.lockPassword);
+    // A typed NCH is read whole as well: "12abc" would be stored as typed and read back as 12.
+    // The shown value passes unchanged: a fresh setting's 0 means "as many as the driver has".
+    const bool nchTyped = f.NCH != m_opening.NCH;
+    const std::optional<int> nch = NumberText::wholeInt(f.NCH, 1, 4);
+    if (!locked && nchTyped && !nch) {
+        m_prompts.message(QStringLiteral("Please enter an integer between 1 and 4."), {},
+                          IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+        return QStringLiteral("ctl1171");
+    }
     m_info.SCD = f.SCD;
     m_info.SES = f.SES;
     m_info.SEX = f.SEX;
@@ -177,7 +187,7 @@ std::optional<QString> RecordInfoEditor::confirm(const RecordInfoForm& f)
     c.addr = f.addr;
     c.tel = f.tel;
 
-    if (!SampleRateLock::isLocked(c.lockPassword)) {
+    if (!locked) {
         // Only a rate the driver supports is taken; an empty box (no driver loaded, or a
         // configured rate the driver lacks) keeps the configured rate.
         if (m_lists.sampleRates.contains(f.sampleRate))
@@ -186,7 +196,8 @@ std::optional<QString> RecordInfoEditor::confirm(const RecordInfoForm& f)
         c.SBF = f.SBF;
         c.SSB = f.SSB;
         c.QNT = f.QNT;
-        c.NCH = f.NCH;
+        if (nchTyped)
+            c.NCH = NumberText::fromInt(*nch);
     }
 
     c.SPP = f.SPP;
@@ -202,6 +213,11 @@ std::optional<QString> RecordInfoEditor::confirm(const RecordInfoForm& f)
     c.usrPort = *usrPort;
     c.pronoucerPath = f.pronoucerPath;
 
-    m_model.save();
+    // A failed save keeps the dialog open: the operator must not take the values for kept.
+    if (!m_model.save()) {
+        m_prompts.message(ConfigModel::saveFailedText(m_model.saveError()), {},
+                          IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+        return QString();
+    }
     return std::nullopt;
 }

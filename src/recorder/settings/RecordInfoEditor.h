@@ -35,8 +35,10 @@ public:
     void toggleLock(RecordInfoForm& form, bool ticked);
     void browseLeadingReader(RecordInfoForm& form);
     // Stores the form and saves the configuration. A port that is not, as a whole, an integer
-    // from 1 to 65535 stores nothing: its control ("ctl1121") is returned after the standard
-    // validation message. The rate is taken only when the driver supports it.
+    // from 1 to 65535, or an unlocked, changed NCH that is not one from 1 to 4, stores nothing: its
+    // control ("ctl1121", "ctl1171") is returned after the standard validation message. The rate
+    // is taken only when the driver supports it. A failed save is told with the file and why,
+    // and an empty control name is returned.
     std::optional<QString> confirm(const RecordInfoForm& form);
 
     // A session chosen without the dialog (a prompt file): the speaker's gender and ages, the

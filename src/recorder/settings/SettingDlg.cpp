@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -130,12 +131,15 @@ QWidget* CSettingDlg::buildSystemPage()
         if (const auto reloaded = m_form.changeConfigFolder(data()))
             setData(*reloaded);
     });
-    std::tie(m_scriptPath, button) = line(1149, "ScriptPath:", "文本路径:", 1150);
-    connect(button, &QPushButton::clicked, this,
-            [this] { run([this](SettingsRecord r) { return m_form.browseScriptPath(r); }); });
-    std::tie(m_resultPath, button) = line(1162, "ResultPath:", "结果路径:", 1164);
-    connect(button, &QPushButton::clicked, this,
-            [this] { run([this](SettingsRecord r) { return m_form.browseResultPath(r); }); });
+    // The recorder always reads prompts from, and records into, its program folder: these two are
+    // shown, not edited, so that no typed folder is accepted and then dropped at the next start.
+    m_scriptPath = line(1149, "ScriptPath:", "文本路径:", 0).first;
+    m_scriptPath->setReadOnly(true);
+    m_scriptPath->setToolTip(
+        tr2("Always the corpus folder in the program folder", "固定为程序目录下的 corpus 文件夹"));
+    m_resultPath = line(1162, "ResultPath:", "结果路径:", 0).first;
+    m_resultPath->setReadOnly(true);
+    m_resultPath->setToolTip(tr2("Always the program folder", "固定为程序目录"));
     std::tie(m_coolEditPath, button) = line(1155, "Cool Edit:", "回放软件:", 1156);
     connect(button, &QPushButton::clicked, this,
             [this] { run([this](SettingsRecord r) { return m_form.browseCoolEdit(r); }); });
@@ -238,6 +242,12 @@ QWidget* CSettingDlg::buildQualityPage()
         SettingsForm::checkAll(r, on);
         setData(r);
     });
+    // Check All shows whether all nine are ticked, however they came to be.
+    for (QCheckBox* box : m_checks)
+        connect(box, &QCheckBox::toggled, this, [this] {
+            m_checkAll->setChecked(std::all_of(m_checks.begin(), m_checks.end(),
+                                               [](const QCheckBox* b) { return b->isChecked(); }));
+        });
     layout->addWidget(checks);
 
     auto* quick = new QGroupBox(QStringLiteral("Quick Set"), page);

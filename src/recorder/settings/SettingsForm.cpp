@@ -174,23 +174,6 @@ std::optional<SettingsRecord> SettingsForm::changeConfigFolder(const SettingsRec
     return load();
 }
 
-SettingsRecord SettingsForm::browseScriptPath(SettingsRecord record)
-{
-    if (const auto folder = m_prompts.chooseFolder(
-            QStringLiteral("Select the folder that contains scripts"), record.scriptPath))
-        record.scriptPath = *folder;
-    return record;
-}
-
-SettingsRecord SettingsForm::browseResultPath(SettingsRecord record)
-{
-    if (const auto folder = m_prompts.chooseFolder(
-            QStringLiteral("Select the folder that recording results are stored"),
-            record.resultPath))
-        record.resultPath = *folder;
-    return record;
-}
-
 SettingsRecord SettingsForm::browseCoolEdit(SettingsRecord record)
 {
     // "All File" matches names without a dot too: programs here carry no extension.
@@ -289,10 +272,6 @@ std::optional<SettingsForm::Field> SettingsForm::confirm(const SettingsRecord& r
     if (newFolder && !m_model.setConfigFolder(r.configPath))
         return refuse(appConfText(m_model.paths().appConfPath()), configField);
     RecordConfig& c = m_model.config();
-    if (newFolder) {
-        c.scriptPath = r.scriptPath;
-        c.resultPath = r.resultPath;
-    }
     c.CoolEditPath = r.coolEditPath;
     c.lanCode = r.lanCode;
     c.ASIODriverName = r.asioDriverName;
@@ -328,12 +307,13 @@ std::optional<SettingsForm::Field> SettingsForm::confirm(const SettingsRecord& r
     c.manualPause = r.manualPause;
     c.manualPauseLength = r.manualPauseLength;
 
-    m_model.save();
+    // A failed save keeps the dialog open on the folder field, so that the operator can retry or
+    // choose another folder instead of believing the values were kept.
+    if (!m_model.save())
+        return refuse(ConfigModel::saveFailedText(m_model.saveError()), configField);
     if (!CrossCheckSetting::write(m_model.paths(), r.crossRejects))
-        m_prompts.message(
-            PrintfText::format("The setting cannot be saved: %s[设置保存失败]",
-                               qUtf8Printable(QDir::toNativeSeparators(m_model.paths().inConfig(
-                                   QString::fromLatin1(CrossCheckSetting::kFileName))))),
-            {}, IUserPrompts::Buttons::Ok, IUserPrompts::Icon::Warning);
+        return refuse(ConfigModel::saveFailedText(QDir::toNativeSeparators(m_model.paths().inConfig(
+                          QString::fromLatin1(CrossCheckSetting::kFileName)))),
+                      configField);
     return std::nullopt;
 }

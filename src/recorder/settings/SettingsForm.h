@@ -50,8 +50,6 @@ public:
     // Button 1152: after the operator agreed and chose a folder, that folder becomes the
     // configuration folder and the pages are reloaded from it; nothing otherwise.
     std::optional<SettingsRecord> changeConfigFolder(const SettingsRecord& shown);
-    SettingsRecord browseScriptPath(SettingsRecord record);
-    SettingsRecord browseResultPath(SettingsRecord record);
     SettingsRecord browseCoolEdit(SettingsRecord record);
 
     SettingsRecord loadProfile(SettingsRecord record);
@@ -67,7 +65,8 @@ public:
     std::optional<Field> checkRanges(const SettingsRecord& record);
     // OK: stores the pages into the configuration (a typed configuration folder is switched to
     // first) and saves it. A value out of range, or a typed configuration folder that cannot be
-    // made or recorded in appConf.conf, stores nothing and is returned after a message.
+    // made or recorded in appConf.conf, stores nothing and is returned after a message; a save
+    // that fails is told with the file and why, and the folder field is returned.
     std::optional<Field> confirm(const SettingsRecord& record);
 
 private:

@@ -1,5 +1,6 @@
 #include "VenderCorpus.h"
 
+#include "NumberRange.h"
 #include "NumberText.h"
 #include "PathName.h"
 #include "PrintfText.h"
@@ -9,6 +10,8 @@
 
 #include <QDir>
 #include <QSaveFile>
+
+#include <climits>
 
 namespace {
 
@@ -85,32 +88,51 @@ QString CVenderCorpus::unsafeNameText(const QString& name)
            QStringLiteral("[服务器文件名不安全]");
 }
 
-void CVenderCorpus::applySettings(const QString& content, RecordConfig& config)
+std::optional<QString> CVenderCorpus::applySettings(const QString& content, RecordConfig& config)
 {
+    // Applied to a copy: a server's value out of range must not leave half a setting behind.
+    RecordConfig next = config;
     const QString closing = QStringLiteral("\",");
-    if (const auto v = valueAfter(content, QStringLiteral("\"samplerate\":\""), closing))
-        config.sampleRate = NumberText::toInt(*v);
-    if (const auto v = valueAfter(content, QStringLiteral("\"headsilence\":\""), closing))
-        config.headSilence = NumberText::toInt(*v);
-    if (const auto v = valueAfter(content, QStringLiteral("\"tailsilence\":\""), closing))
-        config.tailSilence = NumberText::toInt(*v);
+    std::optional<QString> refusal;
+    const auto number = [&](const char* key, NumberRange range) -> std::optional<double> {
+        const auto v =
+            valueAfter(content, u'"' + QLatin1String(key) + QStringLiteral("\":\""), closing);
+        if (!v || refusal)
+            return std::nullopt;
+        const std::optional<double> taken = range.take(*v);
+        if (!taken)
+            refusal = PrintfText::format("The setting %s=%s from the server is out of range.", key,
+                                         qUtf8Printable(PathName::printable(*v))) +
+                      QStringLiteral("[服务器下发的设置超出范围]");
+        return taken;
+    };
+    if (const auto v = number("samplerate", NumberRange::whole(1, INT_MAX)))
+        next.sampleRate = int(*v);
+    if (const auto v = number("headsilence", NumberRange::whole(0, RecordConfig::kMaxSilenceMs)))
+        next.headSilence = int(*v);
+    if (const auto v = number("tailsilence", NumberRange::whole(0, RecordConfig::kMaxSilenceMs)))
+        next.tailSilence = int(*v);
+    if (const auto v = number("channels", NumberRange::whole(1, 4)))
+        next.NCH = NumberText::fromInt(int(*v));
+    if (const auto v = number("snr", NumberRange::anyReal()))
+        next.splib_snrThreshold = float(*v);
+    if (refusal)
+        return refusal;
     // The width is 16 unless the file says 24 or 32; the format follows only a width it gives.
-    config.SSB = QStringLiteral("16");
+    next.SSB = QStringLiteral("16");
     const QString bitKey = QStringLiteral("\"bit_rate\":\"");
     if (auto v = valueAfter(content, bitKey, closing)) {
         if (v->size() > 2) {
             if (const auto shorter = valueAfter(content, bitKey, QStringLiteral("\"}")))
                 v = shorter;
         }
-        config.SSB = *v == u"24" || *v == u"32" ? *v : QStringLiteral("16");
-        config.SNB = config.SSB == u"24"   ? QStringLiteral("3, signed")
-                     : config.SSB == u"32" ? QStringLiteral("4, signed")
-                                           : QStringLiteral("2, signed");
+        next.SSB = *v == u"24" || *v == u"32" ? *v : QStringLiteral("16");
+        next.SNB = next.SSB == u"24"   ? QStringLiteral("3, signed")
+                   : next.SSB == u"32" ? QStringLiteral("4, signed")
+                                       : QStringLiteral("2, signed");
     }
-    if (const auto v = valueAfter(content, QStringLiteral("\"channels\":\""), closing))
-        config.NCH = *v;
-    if (const auto v = valueAfter(content, QStringLiteral("\"snr\":\""), closing))
-        config.splib_snrThreshold = NumberText::toFloat(*v);
+    config = std::move(next);
+    return std::nullopt;
 }
 
 bool CVenderCorpus::checkProjectInfo(QString& message, RecordConfig& config,
@@ -173,8 +195,10 @@ bool CVenderCorpus::checkProjectReply(const WebReply& reply, QString& message, R
             appendLine(message, unsafeNameText(*name));
             continue;
         }
-        if (name->contains(u"json"))
-            applySettings(*content, config);
+        if (name->contains(u"json")) {
+            if (const auto refusal = applySettings(*content, config))
+                appendLine(message, *refusal);
+        }
         store(folder, *name, *content, message);
     }
     return message.isEmpty();

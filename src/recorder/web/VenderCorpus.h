@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct RecordConfig;
 
 // The file-service calls for one speaker and project: fetching the speaker's prompt-corpus files
@@ -28,8 +30,10 @@ public:
                            const QString& corpusFolder);
     static int unbindReply(const WebReply& reply, QString& message);
 
-    // The values of a settings file: each is the text between its key and the next "\",".
-    static void applySettings(const QString& content, RecordConfig& config);
+    // The values of a settings file: each is the text between its key and the next "\",". They
+    // pass the ranges of a load (silences 0..10000 ms, 1..4 channels, a positive rate, a finite
+    // SNR): one that does not leaves config unchanged and is returned as the operator's text.
+    static std::optional<QString> applySettings(const QString& content, RecordConfig& config);
     // The vendor code as the query carries it: letters, digits and ":/.?_-=&" stay, every other
     // character becomes "%%%02X" of each of its UTF-8 bytes.
     static QString encodeCode(const QString& code);

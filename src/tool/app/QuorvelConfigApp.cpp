@@ -14,6 +14,7 @@
 #include "TpQualityCheck.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 CQuorvelConfigApp::CQuorvelConfigApp(QString programFolder, FileTypeHooks hooks)
@@ -31,6 +32,10 @@ int CQuorvelConfigApp::run(const QStringList& arguments)
     const ToolCommandLine line = ToolCommandLine::fromArguments(arguments);
     if (line.action() == ToolCommandLine::Action::Uninstall)
         return m_hooks.unregister && m_hooks.unregister() ? 0 : 1;
+    // Starting the model moves into the program folder: a relative package path is the caller's.
+    const QString package = line.action() == ToolCommandLine::Action::Unpack
+                                ? QFileInfo(line.packagePath()).absoluteFilePath()
+                                : QString();
 
     // For start-up measurements and tests: the window and every box close as soon as they are
     // up, as Cancel does (a question is declined).
@@ -48,7 +53,7 @@ int CQuorvelConfigApp::run(const QStringList& arguments)
     ToolSession session(model, prompts);
     QString note;
     if (line.action() == ToolCommandLine::Action::Unpack)
-        note = session.openPackage(line.packagePath());
+        note = session.openPackage(package);
     else
         session.startCurrent();
 

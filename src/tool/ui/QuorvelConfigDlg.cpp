@@ -147,6 +147,9 @@ void CQuorvelConfigDlg::onPack()
         m_session.pack({});
         return;
     }
+    // The package holds what the pages show, as OK would save it.
+    for (ToolPage* page : m_pages)
+        page->commit();
     QFileDialog dialog(this, {}, {}, kPackageFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

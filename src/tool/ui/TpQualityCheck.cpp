@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -150,6 +151,12 @@ CTpQualityCheck::CTpQualityCheck(ConfigModel& model, IUserPrompts& prompts, QWid
         for (QCheckBox* box : m_checks)
             box->setChecked(on);
     });
+    // Check All shows whether all nine are ticked, however they came to be.
+    for (QCheckBox* box : m_checks)
+        connect(box, &QCheckBox::toggled, this, [this] {
+            m_checkAll->setChecked(std::all_of(m_checks.begin(), m_checks.end(),
+                                               [](const QCheckBox* b) { return b->isChecked(); }));
+        });
 
     auto* quick = new QGroupBox(QStringLiteral("Quick Set"), this);
     auto* quickRow = new QHBoxLayout(quick);

@@ -9,10 +9,10 @@
 class AppPathsTest : public TempFolderTest
 {
 protected:
-    AppPaths resolved(ConfigVariant variant)
+    AppPaths resolved()
     {
         AppPaths paths;
-        paths.resolve(folder(), variant);
+        paths.resolve(folder());
         return paths;
     }
     void writeRaw(const QByteArray& bytes)
@@ -23,48 +23,47 @@ protected:
     }
 };
 
-TEST_F(AppPathsTest, WithoutPointerFileEachProgramHasItsDefault)
+TEST_F(AppPathsTest, WithoutPointerFileBothProgramsUseTheRecordersSetting)
 {
-    EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), folder() + "/testSetting");
-    EXPECT_EQ(resolved(ConfigVariant::Tool).configFolder(), folder());
+    EXPECT_EQ(resolved().configFolder(), folder() + "/testSetting");
     // Resolving twice is no error; the cache folders exist.
     EXPECT_TRUE(QDir(folder() + "/_Cache/_logs").exists());
     EXPECT_TRUE(QDir(folder() + "/_Cache/_ftp").exists());
-    EXPECT_EQ(resolved(ConfigVariant::Tool).logCacheFolder(), folder() + "/_Cache/_logs/");
+    EXPECT_EQ(resolved().logCacheFolder(), folder() + "/_Cache/_logs/");
 }
 
 TEST_F(AppPathsTest, PointerFileIsReadWithOrWithoutMarkFirstLineOnly)
 {
     const QString target = QStringLiteral("/data/设置 A");
     writeRaw(LineFile::encode({target, "ignored"}));
-    EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), target);
+    EXPECT_EQ(resolved().configFolder(), target);
     writeRaw(target.toUtf8() + "\nignored\n");
-    EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), target);
+    EXPECT_EQ(resolved().configFolder(), target);
     writeRaw(" padded \r\n");
-    EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), " padded ");
+    EXPECT_EQ(resolved().configFolder(), " padded ");
 }
 
 TEST_F(AppPathsTest, PointerFileThatIsNoRegularFileIsMissing)
 {
     const TestFifo fifo(file("appConf.conf"));
     ASSERT_TRUE(fifo.made());
-    EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), folder() + "/testSetting");
+    EXPECT_EQ(resolved().configFolder(), folder() + "/testSetting");
 }
 
 TEST_F(AppPathsTest, SettingAShorterFolderLeavesNoTailOfTheLongerOne)
 {
-    AppPaths paths = resolved(ConfigVariant::Recorder);
+    AppPaths paths = resolved();
     ASSERT_TRUE(paths.setConfigFolder("/a/very/long/configuration/folder"));
     ASSERT_TRUE(paths.setConfigFolder("/b"));
     QFile f(file("appConf.conf"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), LineFile::encode({"/b"}));
-    EXPECT_EQ(resolved(ConfigVariant::Recorder).configFolder(), "/b");
+    EXPECT_EQ(resolved().configFolder(), "/b");
 }
 
 TEST_F(AppPathsTest, FolderThatCannotBeRecordedIsNotTaken)
 {
-    AppPaths paths = resolved(ConfigVariant::Recorder);
+    AppPaths paths = resolved();
     ASSERT_TRUE(QDir().mkpath(file("appConf.conf"))); // a folder where the file should go
     EXPECT_FALSE(paths.setConfigFolder("/elsewhere"));
     EXPECT_EQ(paths.configFolder(), folder() + "/testSetting");

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -205,10 +206,7 @@ TEST_F(ConfigStoreTest, ToolRoundTripsEveryField)
     store(ConfigVariant::Tool).save(conf(), c, profiles, conf());
     RecordConfig back = load(ConfigVariant::Tool);
     c.DBN = "SpeechDat_Car_" + c.lanCode;
-    // Recorder-only values are neither written nor read by the tool.
-    c.monitorLogin = false;
-    c.manualPause = back.manualPause;
-    c.manualPauseLength = back.manualPauseLength;
+    // The exclusion list is the recorder's only; monitor login and manual pause are kept.
     c.exclusionList.clear();
     c.ftpRemoteDir = "/ZOV_AROROZUD/project/P9/audios/"; // a project number names the folder
     EXPECT_EQ(back, c);
@@ -345,7 +343,43 @@ TEST_F(ConfigStoreTest, SmallLineFiles)
     EXPECT_FLOAT_EQ(rec.vadMaxLength, 2.5f);
     EXPECT_TRUE(rec.manualPause);
     EXPECT_EQ(rec.manualPauseLength, 700);
-    EXPECT_FALSE(load(ConfigVariant::Tool).manualPause);
+    EXPECT_EQ(load(ConfigVariant::Tool).manualPauseLength, 700);
+}
+
+TEST_F(ConfigStoreTest, ToolSaveKeepsTheRecordersOwnLines)
+{
+    write("online.txt", {"P42", "log.host", "1", "usr.host", "2", "1"});
+    write("vad_check.txt", {"1", "3", "0.8", "1", "9", "2.5", "1", "2500"});
+    RecordConfig tool = load(ConfigVariant::Tool);
+    tool.vadMode = 2;
+    ASSERT_TRUE(store(ConfigVariant::Tool).save(conf(), tool, profiles, conf()));
+    EXPECT_EQ(LineFile::read(conf() + "/online.txt"),
+              (QStringList{"P42", "log.host", "1", "usr.host", "2", "1"}));
+    EXPECT_EQ(LineFile::read(conf() + "/vad_check.txt"),
+              (QStringList{"1", "3", "0.800000", "2", "9", "2.500000", "1", "2500"}));
+    const RecordConfig rec = load(ConfigVariant::Recorder);
+    EXPECT_TRUE(rec.monitorLogin);
+    EXPECT_TRUE(rec.manualPause);
+    EXPECT_EQ(rec.manualPauseLength, 2500);
+    EXPECT_EQ(rec.vadMode, 2);
+}
+
+TEST_F(ConfigStoreTest, FailedSaveNamesTheFirstFileAndWritesTheOthers)
+{
+    QDir().mkpath(conf() + "/ftp.txt");
+    QDir().mkpath(conf() + "/vad_check.txt");
+    RecordConfig c = load(ConfigVariant::Tool);
+    QString error;
+    EXPECT_FALSE(store(ConfigVariant::Tool).save(conf(), c, profiles, conf(), &error));
+    EXPECT_TRUE(error.startsWith(conf() + "/ftp.txt: ")) << error.toStdString();
+    EXPECT_GT(error.size(), (conf() + "/ftp.txt: ").size());
+    EXPECT_TRUE(QFileInfo(conf() + "/mic_info.txt").isFile());
+
+    ConfigModel model(ConfigVariant::Tool, testDeployment(), home());
+    model.start();
+    QDir().mkpath(model.paths().inConfig("conf.txt"));
+    EXPECT_FALSE(model.save());
+    EXPECT_TRUE(model.saveError().startsWith(model.paths().inConfig("conf.txt") + ": "));
 }
 
 TEST_F(ConfigStoreTest, GarbageFilesLoadWithDefaults)
@@ -371,7 +405,7 @@ TEST_F(ConfigStoreTest, ModelSetsTheFolderAndReloads)
     QDir().mkpath(home());
     ConfigModel model(ConfigVariant::Tool, testDeployment(), home());
     model.start();
-    EXPECT_EQ(model.paths().configFolder(), home());
+    EXPECT_EQ(model.paths().configFolder(), home() + "/testSetting");
     ASSERT_TRUE(model.setConfigFolder(conf()));
     EXPECT_EQ(model.config().lanCode, "EN");
     EXPECT_EQ(*LineFile::read(home() + "/appConf.conf"), QStringList{conf()});

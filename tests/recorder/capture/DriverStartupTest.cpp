@@ -118,13 +118,22 @@ TEST(DriverStartup, LoadFallsBackToFirstInstalledDriver)
         Startup s({alsoBroken, broken});
         s.config.ASIODriverName = "Broken";
         s.config.SSB = "24";
+        s.config.SNB = "3, signed";
         s.config.NCH = "4";
+        const RecordConfig configured = s.config;
         s.run();
         EXPECT_FALSE(s.state.driverLoaded);
         EXPECT_EQ(s.prompts.texts(), QStringList{"No ASIO capable driver load!"});
         EXPECT_EQ(FakeAsio::calls().unloads, 1);
-        EXPECT_EQ(s.config.SSB, "16"); // the format check without a driver
-        EXPECT_EQ(s.config.NCH, "0");
+        // A missing driver changes the driver view only; a later save keeps the format.
+        EXPECT_EQ(s.state.formatCode, F_UNSUPPORT);
+        for (const CaptureChannel& c : s.state.channels)
+            EXPECT_FALSE(c.enabled);
+        EXPECT_EQ(s.config.SSB, configured.SSB);
+        EXPECT_EQ(s.config.SNB, configured.SNB);
+        EXPECT_EQ(s.config.QNT, configured.QNT);
+        EXPECT_EQ(s.config.SBF, configured.SBF);
+        EXPECT_EQ(s.config.NCH, configured.NCH);
     }
     {
         Startup s({});

@@ -266,9 +266,10 @@ TEST_F(RecordInfoTest, ConfirmStoresAndSaves)
     EXPECT_EQ(LineFile::read(conf() + "/leading_reader.txt")->value(0), folder() + "/reader");
 }
 
-TEST_F(RecordInfoTest, OnlySupportedRatesAndWholePortsAreTaken)
+TEST_F(RecordInfoTest, OnlySupportedRatesAndWholePortsAndChannelCountsAreTaken)
 {
     model.config().sampleRate = 16000;
+    model.config().NCH = "2";
     RecordInfoEditor editor(model, info, prompts, rates);
     CRecordConfDlg dlg(editor, "English");
     dlg.show();
@@ -289,26 +290,53 @@ TEST_F(RecordInfoTest, OnlySupportedRatesAndWholePortsAreTaken)
     {
         const char* control;
         const char* text;
+        const char* message;
     };
-    for (const Case c : {Case{"ctl1121", "notaport"}, Case{"ctl1128", "80abc"},
-                         Case{"ctl1121", "0"}, Case{"ctl1128", "65536"}}) {
+    const char* port = "Please enter an integer between 1 and 65535.";
+    const char* channels = "Please enter an integer between 1 and 4.";
+    const QString nchBefore = model.config().NCH;
+    for (const Case c : {Case{"ctl1121", "notaport", port}, Case{"ctl1128", "80abc", port},
+                         Case{"ctl1121", "0", port}, Case{"ctl1128", "65536", port},
+                         Case{"ctl1171", "12abc", channels}, Case{"ctl1171", "0", channels},
+                         Case{"ctl1171", "5", channels}, Case{"ctl1171", "2.5", channels},
+                         Case{"ctl1171", "", channels}}) {
         SCOPED_TRACE(std::string(c.control) + " " + c.text);
         prompts.clear();
-        auto* port = control<QLineEdit>(dlg, c.control);
-        const QString before = port->text();
-        port->setText(c.text);
+        auto* field = control<QLineEdit>(dlg, c.control);
+        const QString before = field->text();
+        field->setText(c.text);
         control<QLineEdit>(dlg, "ctl1116")->setText("P9");
         dlg.accept();
         EXPECT_NE(dlg.result(), QDialog::Accepted);
-        EXPECT_EQ(prompts.texts(), QStringList{"Please enter an integer between 1 and 65535."});
-        EXPECT_EQ(dlg.focusWidget(), port);
+        EXPECT_EQ(prompts.texts(), QStringList{c.message});
+        EXPECT_EQ(dlg.focusWidget(), field);
         EXPECT_NE(model.config().project_no, "P9");
-        port->setText(before);
+        EXPECT_EQ(model.config().NCH, nchBefore);
+        field->setText(before);
     }
     control<QLineEdit>(dlg, "ctl1121")->setText(" 8080 ");
+    control<QLineEdit>(dlg, "ctl1171")->setText(" 3 ");
     dlg.accept();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(model.config().logPort, 8080);
+    EXPECT_EQ(model.config().NCH, "3");
+    EXPECT_EQ(LineFile::read(conf() + "/conf.txt")->value(32), "3");
+}
+
+TEST_F(RecordInfoTest, FailedSaveIsToldWithTheFileAndKeepsTheDialogOpen)
+{
+    ASSERT_TRUE(QDir().mkpath(conf() + "/conf.txt"));
+    RecordInfoEditor editor(model, info, prompts, rates);
+    CRecordConfDlg dlg(editor, "English");
+    dlg.show();
+    QWidget* page = dlg.pages()->currentWidget();
+    dlg.accept();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.pages()->currentWidget(), page);
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(
+        prompts.texts()[0].startsWith("The setting cannot be saved: " + conf() + "/conf.txt: "));
+    EXPECT_TRUE(prompts.texts()[0].endsWith("[设置保存失败]"));
 }
 
 TEST_F(RecordInfoTest, ConfiguredRateTheDriverLacksIsShownAndKept)

@@ -189,16 +189,15 @@ TEST_F(SettingsTest, TypedConfigPathSwitchesFolderAndSavesThere)
     const QString other = otherFolder();
     CSettingDlg dlg(form, "English");
     edit(dlg, "CTpSystemSetting", "ctl1151")->setText(other);
-    edit(dlg, "CTpSystemSetting", "ctl1162")->setText("/results/typed");
     edit(dlg, "CTpSystemSetting", "ctl1159")->setText("PageCar");
     dlg.accept();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
 
     EXPECT_EQ(LineFile::read(folder() + "/appConf.conf")->value(0), other);
     EXPECT_EQ(model.paths().configFolder(), other);
-    EXPECT_EQ(model.config().EXN, "fromOther");             // loaded from the new folder
-    EXPECT_EQ(model.config().carName, "PageCar");           // page values stored over it
-    EXPECT_EQ(model.config().resultPath, "/results/typed"); // taken from the page
+    EXPECT_EQ(model.config().EXN, "fromOther");     // loaded from the new folder
+    EXPECT_EQ(model.config().carName, "PageCar");   // page values stored over it
+    EXPECT_EQ(model.config().resultPath, folder()); // the recorder's own, whatever was shown
     const RecordConfig saved = reloaded(other);
     EXPECT_EQ(saved.EXN, "fromOther");
     EXPECT_EQ(saved.carName, "PageCar");
@@ -376,10 +375,51 @@ TEST_F(SettingsTest, CheckAllSetsAndClearsTheNineBoxes)
                 mask |= 1 << bit;
         return mask;
     };
+    EXPECT_FALSE(all->isChecked());
     click(all);
     EXPECT_EQ(boxes(), 0x1FF);
+    EXPECT_TRUE(all->isChecked());
     click(all);
     EXPECT_EQ(boxes(), 0);
+    EXPECT_FALSE(all->isChecked());
+
+    // Ticking the nine one by one ticks Check All too, and a dialog opened on all nine shows it.
+    for (int bit = 0; bit < 9; ++bit)
+        control<QCheckBox>(dlg, "CTpCheckQuality",
+                           QStringLiteral("ctl%1").arg(1204 + bit).toLatin1())
+            ->setChecked(true);
+    EXPECT_TRUE(all->isChecked());
+    model.config().checkMask = 0x1FF;
+    CSettingDlg opened(form, "English");
+    EXPECT_TRUE(control<QCheckBox>(opened, "CTpCheckQuality", "ctl1213")->isChecked());
+}
+
+TEST_F(SettingsTest, FailedSavesAreToldWithTheFileAndKeepTheDialogOpen)
+{
+    // A folder where a file must be written: the save fails whatever the user's rights.
+    const QString conf = model.paths().inConfig("conf.txt");
+    ASSERT_TRUE(QDir().mkpath(conf));
+    CSettingDlg dlg(form, "English");
+    dlg.show();
+    edit(dlg, "CTpSystemSetting", "ctl1159")->setText("NewCar");
+    dlg.accept();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts()[0].startsWith("The setting cannot be saved: " + conf + ": "));
+    EXPECT_TRUE(prompts.texts()[0].endsWith("[设置保存失败]"));
+    EXPECT_EQ(dlg.focusWidget(), edit(dlg, "CTpSystemSetting", "ctl1151"));
+
+    // Quick Set says "successfully" only when the profile file was written.
+    QFile::remove(model.paths().inConfig("cqConfigList.txt"));
+    ASSERT_TRUE(QDir().mkpath(model.paths().inConfig("cqConfigList.txt")));
+    control<QComboBox>(dlg, "CTpCheckQuality", "ctl1214")->setEditText("Quiet car");
+    click(control<QPushButton>(dlg, "CTpCheckQuality", "ctl1216"));
+    click(control<QPushButton>(dlg, "CTpCheckQuality", "ctl1218"));
+    ASSERT_EQ(prompts.texts().size(), 3);
+    for (const QString& text : prompts.texts().mid(1))
+        EXPECT_TRUE(text.startsWith(
+            "The setting cannot be saved: " + model.paths().inConfig("cqConfigList.txt") + ": "))
+            << text.toStdString();
 }
 
 TEST_F(SettingsTest, QuickSetSavesLoadsAndDeletesThroughThePage)
@@ -459,24 +499,22 @@ TEST_F(SettingsTest, WithoutDriverTheRateAndDriverNameAreKept)
     EXPECT_EQ(model.config().ASIODriverName, "Missing Driver");
 }
 
-TEST_F(SettingsTest, BrowseButtonsFillThePathFieldsUnlessCancelled)
+TEST_F(SettingsTest, ScriptAndResultPathsAreShownReadOnlyAndTheEditorIsBrowsed)
 {
     CSettingDlg dlg(form, "English");
-    auto* result = edit(dlg, "CTpSystemSetting", "ctl1162");
-    const QString shownResult = result->text();
-    prompts.scriptInput("/data/scripts");
-    click(control<QPushButton>(dlg, "CTpSystemSetting", "ctl1150"));
-    prompts.scriptInput(std::nullopt);
-    click(control<QPushButton>(dlg, "CTpSystemSetting", "ctl1164"));
+    for (const char* id : {"ctl1149", "ctl1162"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(edit(dlg, "CTpSystemSetting", id)->isReadOnly());
+        EXPECT_FALSE(edit(dlg, "CTpSystemSetting", id)->toolTip().isEmpty());
+    }
+    EXPECT_EQ(edit(dlg, "CTpSystemSetting", "ctl1149")->text(), folder() + "/corpus");
+    EXPECT_EQ(edit(dlg, "CTpSystemSetting", "ctl1162")->text(), folder());
+    EXPECT_FALSE(control<QPushButton>(dlg, "CTpSystemSetting", "ctl1150"));
+    EXPECT_FALSE(control<QPushButton>(dlg, "CTpSystemSetting", "ctl1164"));
+
     prompts.scriptInput("/usr/bin/editor");
     click(control<QPushButton>(dlg, "CTpSystemSetting", "ctl1156"));
-
-    EXPECT_EQ(edit(dlg, "CTpSystemSetting", "ctl1149")->text(), "/data/scripts");
-    EXPECT_EQ(result->text(), shownResult);
     EXPECT_EQ(edit(dlg, "CTpSystemSetting", "ctl1155")->text(), "/usr/bin/editor");
-    EXPECT_EQ(prompts.texts(),
-              (QStringList{"Select the folder that contains scripts",
-                           "Select the folder that recording results are stored", ""}));
 }
 
 TEST_F(SettingsTest, ExclusionBoxIsChineseOnlyAndKeepsItsValue)

@@ -440,11 +440,46 @@ TEST(VenderCorpusSettings, ReadsEachValueUpToItsClosing)
         RecordConfig config;
         config.SSB = QStringLiteral("8");
         config.SNB = QStringLiteral("1, signed");
-        CVenderCorpus::applySettings(QString::fromUtf8(c.content), config);
+        EXPECT_FALSE(CVenderCorpus::applySettings(QString::fromUtf8(c.content), config));
         EXPECT_EQ(config.SSB.toStdString(), c.ssb);
         EXPECT_EQ(config.SNB.toStdString(), c.snb);
         EXPECT_EQ(config.sampleRate, c.sampleRate);
     }
+}
+
+// The server's values pass the ranges of a load; one that does not changes nothing and is told.
+TEST(VenderCorpusSettings, ValuesOutOfRangeAreRefusedWhole)
+{
+    const struct
+    {
+        const char* content;
+        const char* refused;
+    } cases[] = {
+        {"{\"headsilence\":\"600000\",\"bit_rate\":\"24\",", "headsilence=600000"},
+        {"{\"tailsilence\":\"-1\",", "tailsilence=-1"},
+        {"{\"samplerate\":\"16000\",\"channels\":\"12abc\",", "channels=12abc"},
+        {"{\"channels\":\"5\",", "channels=5"},
+        {"{\"samplerate\":\"0\",", "samplerate=0"},
+        {"{\"snr\":\"loud\",", "snr=loud"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        RecordConfig config;
+        const RecordConfig before = config;
+        const auto refusal = CVenderCorpus::applySettings(QString::fromUtf8(c.content), config);
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(*refusal, QString("The setting ") + c.refused +
+                                " from the server is out of range.[服务器下发的设置超出范围]");
+        EXPECT_EQ(config, before);
+    }
+    RecordConfig config;
+    EXPECT_FALSE(CVenderCorpus::applySettings(
+        "{\"headsilence\":\"10000\",\"tailsilence\":\"0\",\"channels\":\" 3 \",\"snr\":\"-2.5\",",
+        config));
+    EXPECT_EQ(config.headSilence, 10000);
+    EXPECT_EQ(config.tailSilence, 0);
+    EXPECT_EQ(config.NCH, "3");
+    EXPECT_EQ(config.splib_snrThreshold, -2.5f);
 }
 
 } // namespace
