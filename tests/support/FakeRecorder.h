@@ -1,19 +1,11 @@
 #pragma once
 
-#include "ConfigModel.h"
-#include "FakeDriver.h"
-#include "OnlineIdentity.h"
-#include "PromptScript.h"
 #include "QuorvelDlg.h"
-#include "RecordingInfo.h"
-#include "RecordingPrompts.h"
-#include "TakeFakes.h"
+#include "RecorderStandIns.h"
 
-// The operator window's collaborators as stand-ins: the configuration of a program folder, a
-// driver, capture and checks that do what a test tells them, and prompts answered from a script.
-// Window tests derive from it after TempFolderTest (or hold one) and build the window from
-// services(). GUI thread only.
-class FakeRecorder
+// The operator window over the session's stand-ins: window tests derive from it after
+// TempFolderTest (or hold one) and build the window from services(). GUI thread only.
+class FakeRecorder : public RecorderStandIns
 {
 public:
     // The window's optional parts.
@@ -26,7 +18,7 @@ public:
     };
 
     explicit FakeRecorder(const QString& programFolder, const Deployment& deployment = {})
-        : model(ConfigVariant::Recorder, deployment, programFolder)
+        : RecorderStandIns(programFolder, deployment)
     {
     }
 
@@ -37,13 +29,4 @@ public:
                 driver, capture,       checks,      parts.language, QStringLiteral("0.1.0(0)"),
                 {},     parts.uploads, parts.login, parts.pages};
     }
-
-    ConfigModel model;
-    PromptScript script;
-    RecordingInfo info;
-    OnlineIdentity identity;
-    RecordingPrompts prompts;
-    FakeDriver driver;
-    FakeCapture capture;
-    FakeChecks checks;
 };

@@ -485,19 +485,12 @@ TEST_F(QuorvelDlgTest, CommandKeysWorkAndTheMenuNamesEachOnce)
 TEST(QuorvelDlgStart, TheSavedViewIsRestored)
 {
     QTemporaryDir home;
-    ConfigModel model{ConfigVariant::Recorder, Deployment{}, home.path()};
+    FakeRecorder recorder(home.path());
+    ConfigModel& model = recorder.model;
     model.start();
     model.config().NCH = "2";
     model.config().showMode = 1;
-    PromptScript script;
-    RecordingInfo info;
-    OnlineIdentity identity;
-    RecordingPrompts prompts;
-    FakeDriver driver;
-    FakeCapture capture;
-    FakeChecks checks;
-    CQuorvelDlg dlg(
-        {model, script, info, identity, prompts, driver, capture, checks, "English", "0.1.0(0)"});
+    CQuorvelDlg dlg(recorder.services());
     ASSERT_TRUE(dlg.initialise());
     EXPECT_EQ(dlg.viewMode(), 1);
     EXPECT_EQ(model.config().showMode, 1);

@@ -1,6 +1,6 @@
 #include "ConfigModel.h"
 #include "ErrorList.h"
-#include "FakeDriver.h"
+#include "RecorderStandIns.h"
 #include "LineFile.h"
 #include "MeasureFile.h"
 #include "OnlineIdentity.h"
@@ -66,9 +66,10 @@ public:
 
 // One program folder with a four-utterance prompt file; each test opens sessions on it the way
 // the window does, as often as it likes (a restart is a new RecorderSession on the same folder).
-class RecorderSessionTest : public TempFolderTest
+class RecorderSessionTest : public TempFolderTest, protected RecorderStandIns
 {
 protected:
+    RecorderSessionTest() : RecorderStandIns(folder()) {}
     void SetUp() override
     {
         model.start();
@@ -117,14 +118,6 @@ protected:
     QString sessionFolder() const { return folder() + "/VEHIC1ZH/BLOCK01/SES0123"; }
     QString errorList() const { return sessionFolder() + "/errorList.txt"; }
 
-    ConfigModel model{ConfigVariant::Recorder, Deployment{}, folder()};
-    PromptScript script;
-    RecordingInfo info;
-    OnlineIdentity identity;
-    RecordingPrompts prompts;
-    FakeDriver driver;
-    FakeCapture capture;
-    FakeChecks checks;
     FakeRecorderView view;
     std::atomic<bool> stopRequested{false};
     std::unique_ptr<RecorderSession> session;
