@@ -250,13 +250,6 @@ QString RecorderSession::speakerStatus() const
              m_s.script.position());
 }
 
-void RecorderSession::setNavigationEnabled(bool enabled)
-{
-    m_s.view.setNavigationEnabled(enabled);
-    if (enabled)
-        publish();
-}
-
 void RecorderSession::prepareWaveforms(const std::array<bool, 4>& channels)
 {
     // The take's start has ended a level check.
@@ -272,12 +265,6 @@ void RecorderSession::setRecordingTick(bool running)
     if (running)
         m_elapsed = QStringLiteral("00:00:00");
     m_s.view.setRecordingTick(running);
-}
-
-void RecorderSession::setTotalTime(const QString& text)
-{
-    m_total = text;
-    m_s.view.setTotalTime(text);
 }
 
 bool RecorderSession::levelCheckRunning() const

@@ -136,7 +136,8 @@ private:
     {
         m_s.view.setRecordButton(caption, enabled);
     }
-    void setNavigationEnabled(bool enabled) override;
+    // The take's end shows the members itself afterwards (showMembers()).
+    void setNavigationEnabled(bool enabled) override { m_s.view.setNavigationEnabled(enabled); }
     void setTakeCommandsEnabled(bool enabled) override { m_s.view.setTakeCommandsEnabled(enabled); }
     void prepareWaveforms(const std::array<bool, 4>& channels) override;
     void setRecordingTick(bool running) override;
@@ -145,11 +146,9 @@ private:
     bool speakerVisible() const override { return m_s.view.speakerVisible(); }
     void showThankYou() override { m_s.view.showThankYou(); }
     void refreshWaveforms() override { m_s.view.showChannels(channels()); }
-    void showCrossChannelWarnings(const QStringList&) override
-    {
-        m_s.view.showChannels(channels());
-    }
-    void setTotalTime(const QString& text) override;
+    // The strips just shown by refreshWaveforms() hold the take's warnings already.
+    void showCrossChannelWarnings(const QStringList&) override {}
+    void setTotalTime(const QString& text) override { m_s.view.setTotalTime(text); }
     void nextUtterance() override { move(1); }
     void showMembers() override { publish(); }
     void addUploadTask(const QString& localPath, const QString& taskName) override
@@ -169,7 +168,6 @@ private:
     TakeController m_controller;
     QString m_sessionKey;
     QString m_elapsed = QStringLiteral("00:00:00");
-    QString m_total = QStringLiteral("00:00:00");
     QTimer m_levelCheckEnd{this};
     QTimer m_stopWatch{this};
 };

@@ -42,15 +42,16 @@ SessionProgress::Stamp SessionProgress::stampOf(const QString& path)
     return {info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
-QString SessionProgress::firstChannelFile(const QString& id) const
+std::vector<std::pair<int, QString>> SessionProgress::channelFiles(const QString& id) const
 {
+    std::vector<std::pair<int, QString>> files;
     for (int ch = 0; ch < 4; ++ch) {
         const QString path = m_sessionFolder + QStringLiteral("/c%1/").arg(ch) + m_prefix + id +
                              QStringLiteral(".wav");
         if (QFileInfo(path).isFile())
-            return path;
+            files.emplace_back(ch, path);
     }
-    return {};
+    return files;
 }
 
 void SessionProgress::open(const QString& sessionFolder, const QString& stateFile,
@@ -61,7 +62,6 @@ void SessionProgress::open(const QString& sessionFolder, const QString& stateFil
     m_stateFile = stateFile;
     m_prefix = filePrefix;
     m_takes.clear();
-    m_stamps.clear();
     m_finished = false;
     m_finishingTask.clear();
     if (sessionFolder.isEmpty())
@@ -70,7 +70,7 @@ void SessionProgress::open(const QString& sessionFolder, const QString& stateFil
                  QFileInfo(sessionFolder + u'/' + QFileInfo(promptFile).fileName()).isFile();
 
     // Verdicts by id, valid only for the file they were given for.
-    QHash<QString, QPair<Take, QPair<QString, Stamp>>> known;
+    QHash<QString, Entry> known;
     for (const QString& line : LineFile::read(stateFile).value_or(QStringList{})) {
         const QStringList f = line.split(u'\t');
         if (f.size() >= 2 && f[0] == kFinishing)
@@ -79,22 +79,20 @@ void SessionProgress::open(const QString& sessionFolder, const QString& stateFil
             continue;
         Take take{f[1] == kAccepted ? TakeState::Accepted : TakeState::Rejected, f[2].toLongLong(),
                   f.mid(6).join(u' ')};
-        known.insert(f[0], {take, {f[5], Stamp{f[3].toLongLong(), f[4].toLongLong()}}});
+        known.insert(f[0], {take, f[5], Stamp{f[3].toLongLong(), f[4].toLongLong()}});
     }
     for (const QString& id : script.ids()) {
-        const QString path = firstChannelFile(id);
-        if (path.isEmpty())
+        const auto files = channelFiles(id);
+        if (files.empty())
             continue;
+        const QString& path = files.front().second;
         const Stamp stamp = stampOf(path);
         const auto it = known.constFind(id);
-        if (it != known.cend() && it->second.first == path &&
-            it->second.second.size == stamp.size &&
-            it->second.second.modifiedMs == stamp.modifiedMs) {
-            m_takes.insert(id, it->first);
-            m_stamps.insert(id, it->second);
-        } else {
-            m_takes.insert(id, Take{TakeState::Unchecked, 0, {}});
-        }
+        if (it != known.cend() && it->file == path && it->stamp.size == stamp.size &&
+            it->stamp.modifiedMs == stamp.modifiedMs)
+            m_takes.insert(id, *it);
+        else
+            m_takes.insert(id, Entry{Take{TakeState::Unchecked, 0, {}}, path, stamp});
     }
 
     // The operator's marks were written with every take.
@@ -109,9 +107,9 @@ void SessionProgress::open(const QString& sessionFolder, const QString& stateFil
 bool SessionProgress::setTake(const QString& id, bool accepted, qint64 durationMs,
                               const QString& verdict, const QString& wavePath)
 {
-    m_takes.insert(id, Take{accepted ? TakeState::Accepted : TakeState::Rejected, durationMs,
-                            oneLine(verdict)});
-    m_stamps.insert(id, {wavePath, stampOf(wavePath)});
+    m_takes.insert(id, Entry{Take{accepted ? TakeState::Accepted : TakeState::Rejected, durationMs,
+                                  oneLine(verdict)},
+                             wavePath, stampOf(wavePath)});
     return save();
 }
 
@@ -121,12 +119,13 @@ bool SessionProgress::save() const
         return false;
     QStringList lines;
     for (auto it = m_takes.cbegin(); it != m_takes.cend(); ++it) {
-        if (it->state != TakeState::Accepted && it->state != TakeState::Rejected)
+        const Take& take = it->take;
+        if (take.state != TakeState::Accepted && take.state != TakeState::Rejected)
             continue;
-        const auto& [path, stamp] = m_stamps.value(it.key());
-        lines.append(QStringList{it.key(), it->state == TakeState::Accepted ? kAccepted : kRejected,
-                                 QString::number(it->durationMs), QString::number(stamp.size),
-                                 QString::number(stamp.modifiedMs), path, it->verdict}
+        lines.append(QStringList{it.key(),
+                                 take.state == TakeState::Accepted ? kAccepted : kRejected,
+                                 QString::number(take.durationMs), QString::number(it->stamp.size),
+                                 QString::number(it->stamp.modifiedMs), it->file, take.verdict}
                          .join(u'\t'));
     }
     lines.sort();
@@ -140,7 +139,7 @@ QStringList SessionProgress::withoutAcceptedTake(const QStringList& ids) const
 {
     QStringList out;
     for (const QString& id : ids) {
-        if (m_takes.value(id).state != TakeState::Accepted)
+        if (m_takes.value(id).take.state != TakeState::Accepted)
             out.append(id);
     }
     return out;
@@ -150,7 +149,7 @@ QStringList SessionProgress::unchecked(const QStringList& ids) const
 {
     QStringList out;
     for (const QString& id : ids) {
-        if (m_takes.value(id).state == TakeState::Unchecked)
+        if (m_takes.value(id).take.state == TakeState::Unchecked)
             out.append(id);
     }
     return out;
@@ -159,8 +158,8 @@ QStringList SessionProgress::unchecked(const QStringList& ids) const
 int SessionProgress::acceptedCount() const
 {
     int n = 0;
-    for (const Take& take : m_takes)
-        n += take.state == TakeState::Accepted;
+    for (const Entry& entry : m_takes)
+        n += entry.take.state == TakeState::Accepted;
     return n;
 }
 
@@ -172,9 +171,9 @@ bool SessionProgress::anyTake() const
 qint64 SessionProgress::totalMs() const
 {
     qint64 total = 0;
-    for (const Take& take : m_takes) {
-        if (take.state == TakeState::Accepted)
-            total += take.durationMs;
+    for (const Entry& entry : m_takes) {
+        if (entry.take.state == TakeState::Accepted)
+            total += entry.take.durationMs;
     }
     return total;
 }
@@ -182,7 +181,7 @@ qint64 SessionProgress::totalMs() const
 int SessionProgress::resumeIndex(const QStringList& ids) const
 {
     for (int i = 0; i < ids.size(); ++i) {
-        if (m_takes.value(ids[i]).state != TakeState::Accepted)
+        if (m_takes.value(ids[i]).take.state != TakeState::Accepted)
             return i;
     }
     return std::max(0, int(ids.size()) - 1);

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 class PromptScript;
 
 // What a session's utterances have on disk: per utterance its take state and length, the
@@ -48,7 +51,9 @@ public:
     // saves the state file; false when it could not be saved.
     bool setTake(const QString& id, bool accepted, qint64 durationMs, const QString& verdict,
                  const QString& wavePath);
-    Take take(const QString& id) const { return m_takes.value(id); }
+    Take take(const QString& id) const { return m_takes.value(id).take; }
+    // The channel files an utterance has in the session folder: channel number and path.
+    std::vector<std::pair<int, QString>> channelFiles(const QString& id) const;
 
     // The session is finished when its prompt file was copied into the session folder.
     bool finished() const { return m_finished; }
@@ -86,7 +91,6 @@ private:
         qint64 modifiedMs = -1;
     };
     static Stamp stampOf(const QString& path);
-    QString firstChannelFile(const QString& id) const;
     bool save() const;
 
     QString m_sessionFolder;
@@ -94,7 +98,12 @@ private:
     QString m_prefix;
     bool m_finished = false;
     QString m_finishingTask; // the upload being queued, see markFinishing()
-    QHash<QString, Take> m_takes;
-    // What each verdict was given for: the file as it was then.
-    QHash<QString, QPair<QString, Stamp>> m_stamps;
+    // Each utterance's take with the file it was judged on, as that file was then.
+    struct Entry
+    {
+        Take take;
+        QString file;
+        Stamp stamp;
+    };
+    QHash<QString, Entry> m_takes;
 };

@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <memory>
 
@@ -23,11 +22,6 @@ namespace {
 const QString kRecordCaption = QStringLiteral("Record(&R)");
 const QString kStopCaption = QStringLiteral("Stop(&R)");
 const QString kFinishing = QStringLiteral("Session Finishing");
-
-IUserPrompts::Icon iconOf(int icon)
-{
-    return IUserPrompts::Icon(icon);
-}
 
 } // namespace
 
@@ -266,10 +260,10 @@ void TakeController::stop()
 
 void TakeController::endOnWorker()
 {
-    m_written = m_s.capture.finish(m_take.identity.publicAddress);
+    const bool written = m_s.capture.finish(m_take.identity.publicAddress);
     // A take that could not be written whole was kept aside: the earlier take, its measures and
     // the files that describe it stay as they were, unchecked and unchanged.
-    if (!m_written && m_take.hadTake) {
+    if (!written && m_take.hadTake) {
         Outcome outcome;
         outcome.accepted = false;
         outcome.keptAside = true;
@@ -289,11 +283,11 @@ void TakeController::endOnWorker()
     }
     Outcome outcome = checkChannels(files);
     // A file that is not all on disk is no take, whatever its checks say.
-    if (!m_written) {
+    if (!written) {
         outcome.verdict += m_s.capture.errorText() + u'\n';
         outcome.accepted = false;
     } else if (!m_s.capture.errorText().isEmpty()) {
-        outcome.notes.push_back({m_s.capture.errorText(), int(IUserPrompts::Icon::Warning)});
+        outcome.notes.push_back({m_s.capture.errorText(), IUserPrompts::Icon::Warning});
     }
     // Lost audio makes any take unusable, however well the rest measures.
     if (const int dropped = m_s.capture.droppedBuffers(); dropped > 0) {
@@ -334,7 +328,7 @@ void TakeController::completeOnGui()
     const bool quiet = m_s.view.unattended();
     for (const Note& note : outcome.notes) {
         if (!quiet)
-            m_s.prompts.message(note.text, {}, IUserPrompts::Buttons::Ok, iconOf(note.icon));
+            m_s.prompts.message(note.text, {}, IUserPrompts::Buttons::Ok, note.icon);
     }
     if (!ErrorList::write(m_s.config.paths().programFolder(), m_take.names.subPath, m_take.info.SES,
                           m_take.info.SCD, m_s.script,
@@ -383,14 +377,14 @@ TakeController::checkChannels(const std::vector<std::pair<int, QString>>& files)
         const auto frames = m_s.checks.frameCount(path);
         if (!frames) {
             outcome.notes.push_back({QStringLiteral("Wav File Not Exist.\n未发现wav文件\n") + path,
-                                     int(IUserPrompts::Icon::Error)});
+                                     IUserPrompts::Icon::Error});
             outcome.accepted = false;
             continue;
         }
         if (*frames == 0) {
             outcome.notes.push_back(
                 {QStringLiteral("Wav File is 0 length in data.\nwav文件格式异常，无数据\n"),
-                 int(IUserPrompts::Icon::Error)});
+                 IUserPrompts::Icon::Error});
             outcome.accepted = false;
         }
         if (m_switches.quality) {
@@ -408,7 +402,7 @@ TakeController::checkChannels(const std::vector<std::pair<int, QString>>& files)
             if (!m_s.checks.vad(path, text)) {
                 outcome.notes.push_back({QStringLiteral("VAD Check Failed:\n") + text +
                                              QStringLiteral("\n语音分段不符合要求\n"),
-                                         int(IUserPrompts::Icon::Warning)});
+                                         IUserPrompts::Icon::Warning});
                 outcome.accepted = false;
             }
         }
@@ -440,21 +434,20 @@ void TakeController::checkTakes(const QStringList& ids)
         Outcome outcome;
     };
     auto results = std::make_shared<std::vector<Checked>>();
-    const QString prefix = TakeNames::filePrefix(m_s.info.SES);
     const int rate = config.sampleRate;
-    std::vector<std::pair<QString, std::optional<SnrNode>>> work;
+    // What to check is looked up here: the progress belongs to the GUI thread.
+    struct Work
+    {
+        QString id;
+        std::optional<SnrNode> range;
+        std::vector<std::pair<int, QString>> files;
+    };
+    std::vector<Work> work;
     for (const QString& id : ids)
-        work.emplace_back(id, m_s.config.lists().snrRange(id));
+        work.push_back({id, m_s.config.lists().snrRange(id), m_progress.channelFiles(id)});
     run(
-        [this, results, work, folder, prefix, rate] {
-            for (const auto& [id, range] : work) {
-                std::vector<std::pair<int, QString>> files;
-                for (int ch = 0; ch < 4; ++ch) {
-                    const QString path = folder + QStringLiteral("/c%1/").arg(ch) + prefix + id +
-                                         QStringLiteral(".wav");
-                    if (QFileInfo(path).isFile())
-                        files.emplace_back(ch, path);
-                }
+        [this, results, work, rate] {
+            for (const auto& [id, range, files] : work) {
                 m_take.snrRange = range;
                 Outcome outcome = checkChannels(files);
                 if (!files.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ITakeView.h"
+#include "IUserPrompts.h"
 #include "OnlineIdentity.h"
 #include "RecordConfig.h"
 #include "RecordingInfo.h"
@@ -19,7 +20,6 @@
 #include <vector>
 
 class ConfigModel;
-class IUserPrompts;
 class ITakeCapture;
 class ITakeChecks;
 class PromptScript;
@@ -123,7 +123,7 @@ private:
     struct Note
     {
         QString text;
-        int icon;
+        IUserPrompts::Icon icon;
     };
     // What a take's end found, on the worker.
     struct Outcome
@@ -177,7 +177,6 @@ private:
     QString m_crossWarningsOf;
     SessionProgress m_progress;
     Outcome m_outcome;
-    bool m_written = true;
     // The take end's worker, joined by the step that follows it on the GUI thread.
     std::thread m_worker;
     std::function<void()> m_done; // what follows the worker, on the GUI thread
