@@ -4,24 +4,11 @@
 // end. A 5 ms timer on the GUI thread measures the event loop's latency; the stall is the longest
 // gap between two of its ticks less the interval. Prints each run and the median.
 //   bench_recorder_stall [RUNS]
-#include "CaptureService.h"
-#include "ConfigModel.h"
-#include "LevelMeterBar.h"
-#include "LineFile.h"
-#include "OnlineIdentity.h"
-#include "PromptScript.h"
-#include "QualityService.h"
-#include "QuorvelDlg.h"
-#include "RecordingInfo.h"
-#include "StderrPrompts.h"
-#include "Wavemonitor.h"
+#include "BenchRecorder.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
@@ -60,38 +47,12 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    QTemporaryDir home;
-    QStringList conf(53);
-    conf[4] = "Quorvel Virtual Driver";
-    conf[7] = "48000";
-    conf[32] = "4";
-    QDir().mkpath(home.path() + "/testSetting");
-    LineFile::write(home.path() + "/testSetting/conf.txt", conf);
-    QFile prompt(home.path() + "/prmt0001A.txt");
-    prompt.open(QIODevice::WriteOnly);
-    for (int i = 1; i <= runs + 1; ++i)
-        prompt.write(QStringLiteral("A%1;x;y;P;C\n").arg(i, 2, 10, QChar('0')).toUtf8());
-    prompt.close();
-
-    ConfigModel model(ConfigVariant::Recorder, Deployment::fromEnvironment(), home.path());
-    model.start();
-    model.config().tailSilence = 2000;
-    model.config().vadEnabled = true;
-    PromptScript script;
-    RecordingInfo info{"0001", "0001A", "", "", "", "", {}, "", home.path() + "/prmt0001A.txt"};
-    OnlineIdentity identity;
-    StderrPrompts prompts;
-    CaptureService capture(model.config(), prompts);
-    QualityService checks(model.config());
-    CQuorvelDlg dlg({model, script, info, identity, prompts, capture, capture, checks, "English",
-                     "bench", {}, nullptr, nullptr, nullptr,
-                     TakeController::Ending::InBackground});
-    capture.setWaveSinks({dlg.waveform(0), dlg.waveform(1), dlg.waveform(2), dlg.waveform(3)});
-    capture.setLevelMeters({&dlg.levelMeter(0)->meter(), &dlg.levelMeter(1)->meter(),
-                            &dlg.levelMeter(2)->meter(), &dlg.levelMeter(3)->meter()});
-    if (!dlg.initialise() || !capture.driverLoaded())
+    BenchRecorder recorder(48000, runs + 1);
+    recorder.model->config().tailSilence = 2000;
+    recorder.model->config().vadEnabled = true;
+    if (!recorder.open(TakeController::Ending::InBackground))
         return 1;
-    dlg.show();
+    CQuorvelDlg& dlg = *recorder.dlg;
 
     TakeController& controller = dlg.controller();
     std::vector<qint64> stalls;

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -249,27 +250,43 @@ TEST_F(WaveBaseTest, HeaderFollowsTheDataWhileTheTakeRuns)
     w.discard();
 }
 
-TEST_F(WaveBaseTest, FullFileSystemIsAFailureAndTheHeaderCountsWhatIsOnDisk)
+namespace {
+
+// A file size limit stands in for a full disk: writes beyond it fail as they would. Runs work
+// with a take of a.wav opened and the limit at 44 + 1001 bytes (room for 500 samples and half of
+// another).
+void writeOnAFullDisk(WaveBase& w, const QString& path, const std::function<void()>& work)
 {
-    // A file size limit stands in for a full disk: writes beyond it fail as they would.
     struct rlimit saved;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    WaveBase w;
     w.setLogEnabled(true);
     ASSERT_TRUE(w.setFormat(F_PCMSINT16L, 16000));
-    ASSERT_TRUE(w.open(file("a.wav")));
+    ASSERT_TRUE(w.open(path));
     struct rlimit small = saved;
-    small.rlim_cur = 44 + 1001; // room for 500 samples and half of another
+    small.rlim_cur = 44 + 1001;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QByteArray block(2000, '\x22');
-    const int written = w.write(block.constData(), int(block.size()));
-    EXPECT_EQ(w.write(block.constData(), int(block.size())), 0);
-    w.addMarker(10);
-    const bool finalised = w.finalise();
-    const bool closed = w.close(QStringLiteral("Public IP: x"));
+    work();
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
     std::signal(SIGXFSZ, previous);
+}
+
+} // namespace
+
+TEST_F(WaveBaseTest, FullFileSystemIsAFailureAndTheHeaderCountsWhatIsOnDisk)
+{
+    WaveBase w;
+    const QByteArray block(2000, '\x22');
+    int written = -1;
+    bool finalised = true;
+    bool closed = true;
+    writeOnAFullDisk(w, file("a.wav"), [&] {
+        written = w.write(block.constData(), int(block.size()));
+        EXPECT_EQ(w.write(block.constData(), int(block.size())), 0);
+        w.addMarker(10);
+        finalised = w.finalise();
+        closed = w.close(QStringLiteral("Public IP: x"));
+    });
 
     EXPECT_EQ(written, 1000);
     EXPECT_TRUE(w.failed());
@@ -289,22 +306,14 @@ TEST_F(WaveBaseTest, AFailedReTakeNeverReplacesTheEarlierTake)
     const QByteArray earlier = TestWave::mono16(samples, 16000);
     ASSERT_TRUE(TestWave::write(file("a.wav"), earlier));
     ASSERT_TRUE(TestWave::write(file("a.wav.snr"), "30.0"));
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     WaveBase w;
-    w.setLogEnabled(true);
-    ASSERT_TRUE(w.setFormat(F_PCMSINT16L, 16000));
-    ASSERT_TRUE(w.open(file("a.wav")));
-    struct rlimit small = saved;
-    small.rlim_cur = 44 + 1001;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const QByteArray block(2000, '\x22');
-    w.write(block.constData(), int(block.size()));
-    w.finalise();
-    const bool closed = w.close({});
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-    std::signal(SIGXFSZ, previous);
+    bool closed = true;
+    writeOnAFullDisk(w, file("a.wav"), [&] {
+        w.write(block.constData(), int(block.size()));
+        w.finalise();
+        closed = w.close({});
+    });
 
     EXPECT_FALSE(closed);
     EXPECT_TRUE(w.keptAside());
